@@ -1,0 +1,85 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool ParseSeconds(const std::string& text, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out) && out >= 0.0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseSeed(const std::string& text, uint64_t& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: layover [options]\n"
+           "  --headless          run without a window or audio, on game time, as fast as possible\n"
+           "  --seconds N         game seconds of a headless run (default 10)\n"
+           "  --report            print a JSON report on stdout at exit\n"
+           "  --save PATH         the save file (default $XDG_DATA_HOME/layover/save.db)\n"
+           "  --seed N            seed the game's random numbers, so runs repeat exactly\n"
+           "  --scene FILE        play this scene file instead of the game scene\n"
+           "  --content DIR       where scenes, prefabs and sounds are\n"
+           "  --dump-nav FILE.png write a top view of the navigation mesh after loading\n"
+           "  --help              this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--report") {
+            options.report = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--seconds") {
+            if (!value(text)) return std::nullopt;
+            if (!ParseSeconds(text, options.seconds)) {
+                error = "--seconds wants a number of seconds >= 0, not \"" + text + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--seed") {
+            uint64_t seed = 0;
+            if (!value(text)) return std::nullopt;
+            if (!ParseSeed(text, seed)) {
+                error = "--seed wants a whole number >= 0, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else if (arg == "--save") {
+            if (!value(options.savePath)) return std::nullopt;
+        } else if (arg == "--scene") {
+            if (!value(options.scenePath)) return std::nullopt;
+        } else if (arg == "--content") {
+            if (!value(options.contentDir)) return std::nullopt;
+        } else if (arg == "--dump-nav") {
+            if (!value(options.dumpNavPath)) return std::nullopt;
+        } else {
+            error = "unknown option \"" + arg + "\"";
+            return std::nullopt;
+        }
+    }
+    return options;
+}

@@ -1,0 +1,7 @@
+#include "app/Registry.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+void RegisterAllComponents(engine::ComponentRegistry& registry) {
+    (void)registry;
+}

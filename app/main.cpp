@@ -1,0 +1,103 @@
+// The layover executable: opens the save, loads the game scene and runs it.
+// Until the window exists every run is headless on game time.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "app/Registry.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/SceneManager.h"
+#include "engine/platform/UtcClock.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace {
+
+constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+constexpr int kExitUsage = 2;
+constexpr int kExitSaveInUse = 3;
+constexpr int kExitBadContent = 4;
+
+std::string ContentDir(const Options& options) {
+    return options.contentDir.empty() ? std::string(LAYOVER_CONTENT_DIR) : options.contentDir;
+}
+
+std::vector<std::string> BuildList(const std::string& content) {
+    // Index 0 is the boot scene, 1 the game scene.
+    return {content + "/scenes/boot.json", content + "/scenes/demo.json"};
+}
+
+nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValueStore& store, uint64_t frames,
+                      double gameSeconds) {
+    const engine::Scene* scene = scenes.Active();
+    nlohmann::json report;
+    report["gameSeconds"] = gameSeconds;
+    report["frames"] = frames;
+    report["objectsAlive"] = scene ? scene->ObjectCount() : 0;
+    report["routinesAlive"] = scene ? scene->Routines().AliveCount() : 0;
+    report["storeWrites"] = store.WriteCount();
+    report["scene"] = scenes.ActivePath();
+    report["volatileSave"] = store.IsVolatile();
+    return report;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "layover: " << error << "\n" << UsageText();
+        return kExitUsage;
+    }
+    if (options->help) {
+        std::cout << UsageText();
+        return 0;
+    }
+
+    const std::string savePath =
+        options->savePath.empty() ? engine::KeyValueStore::DefaultSavePath() : options->savePath;
+    engine::StoreOpenResult opened = savePath.empty() ? engine::StoreOpenResult{engine::StoreStatus::Volatile,
+                                                                               engine::KeyValueStore::InMemory(),
+                                                                               {"no home folder for the save: "
+                                                                                "progress will not be kept"}}
+                                                      : engine::KeyValueStore::Open(savePath);
+    for (const std::string& message : opened.messages) engine::Log::Warning(message);
+    if (opened.status == engine::StoreStatus::InUse) return kExitSaveInUse;
+    engine::KeyValueStore& store = *opened.store;
+
+    engine::Random random(options->seed ? *options->seed : engine::Random::SeedFromClock());
+    engine::UtcClock utcClock;
+    engine::ComponentRegistry registry;
+    RegisterAllComponents(registry);
+
+    const std::string content = ContentDir(*options);
+    engine::SceneManager scenes(registry, content + "/prefabs", BuildList(content),
+                                engine::Services{&store, &random, &utcClock, nullptr});
+    const bool loaded = options->scenePath.empty() ? scenes.LoadNow(1) : scenes.LoadFileNow(options->scenePath);
+    if (!loaded) {
+        for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
+        std::cerr << "layover: the scene has " << scenes.Errors().size() << " error(s); not starting\n";
+        return kExitBadContent;
+    }
+
+    uint64_t frames = 0;
+    double gameSeconds = 0.0;
+    while (gameSeconds + 1e-9 < options->seconds) {
+        if (!scenes.Step(kHeadlessFrameSeconds)) {
+            for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
+            return kExitBadContent;
+        }
+        ++frames;
+        gameSeconds = scenes.Active()->Time().time;
+        if (scenes.Active()->Time().timeScale == 0.0f && frames > 1000000) break;  // a paused game never ends
+    }
+    if (options->report) std::cout << Report(scenes, store, frames, gameSeconds).dump() << std::endl;
+    return 0;
+}

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/time/Clock.h"
+#include "engine/time/DelayedCalls.h"
+#include "engine/time/RoutineScheduler.h"
+
+namespace engine {
+
+class KeyValueStore;
+class Random;
+class UtcClock;
+class SceneManager;
+
+/// Long-lived services a scene's components reach through `Scene`; owned by the
+/// application and kept across scene loads.
+struct Services {
+    KeyValueStore* store = nullptr;
+    Random* random = nullptr;
+    UtcClock* utcClock = nullptr;
+    SceneManager* scenes = nullptr;
+};
+
+/// The objects of one loaded scene, their lifecycle and their frame loop.
+///
+/// A frame (`Step`): pending starts; fixed steps (components, then systems such as
+/// physics with their trigger events); per-frame steps; systems' frame steps
+/// (navigation, animation); routine resumptions; delayed calls; systems' post-frame
+/// steps (tweens); late steps (components, then systems); then the destructions
+/// requested during the frame. Rendering follows, outside the scene.
+class Scene {
+public:
+    explicit Scene(std::string name = "scene", Services services = {});
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    const Services& GetServices() const { return services_; }
+    KeyValueStore& Store() const;
+    Random& Rng() const;
+    Clock& Time() { return clock_; }
+    const Clock& Time() const { return clock_; }
+    RoutineScheduler& Routines() { return routines_; }
+    const RoutineScheduler& Routines() const { return routines_; }
+    DelayedCalls& Calls() { return calls_; }
+
+    // --- objects --------------------------------------------------------------
+    /// A new active object, a root when `parent` is null.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    size_t RootCount() const { return roots_.size(); }
+    SceneObject* Root(size_t index) const { return roots_[index].get(); }
+    /// Follows "Root/Child/..." from the roots; a leading "/" is allowed.
+    SceneObject* Find(std::string_view path) const;
+    /// The first object with that tag, active ones only.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    /// Objects alive, destroyed-but-not-yet-removed ones included.
+    size_t ObjectCount() const { return objectCount_; }
+
+    /// Requests destruction at the end of this frame, or after `delay` game seconds.
+    void Destroy(SceneObject* object, double delay = 0.0);
+    void Destroy(Component* component);
+
+    /// Deep copy of `original` with every component and field value. References
+    /// into the copied tree point at the copy; others are kept. The copy keeps the
+    /// original's name, tag, active flag and local placement, goes under `parent`
+    /// (a root when null) and follows the lifecycle as soon as it is active.
+    SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    /// As above, placed at a world position and rotation.
+    SceneObject* Instantiate(const SceneObject& original, SceneObject* parent, glm::vec3 worldPosition,
+                             glm::quat worldRotation);
+
+    /// Moves a root object and its tree into `target` (for objects kept across
+    /// scene loads). It is disabled here and enabled there, so its routines and
+    /// delayed calls end; creation and start hooks do not run again.
+    void TransferRoot(SceneObject& root, Scene& target);
+
+    // --- loading --------------------------------------------------------------
+    /// While loading, activation runs no hooks; `EndLoad` then creates and
+    /// enables every active component, before any of them starts.
+    void BeginLoad() { loading_++; }
+    void EndLoad();
+    /// Ends a failed load: nothing is activated and no hook ever runs on what it built.
+    void AbandonLoad() { loading_--; }
+    bool IsLoading() const { return loading_ > 0; }
+
+    // --- systems --------------------------------------------------------------
+    /// The scene's instance of system `S`, made on first use with `S(Scene&)`.
+    template <class S>
+    S& GetSystem();
+    template <class S>
+    S* FindSystem() const;
+
+    // --- the frame loop -------------------------------------------------------
+    /// Steps one frame of `frameSeconds` real seconds. [Limit: >= 0]
+    void Step(double frameSeconds);
+    /// Runs the starts that are due now (normally done by `Step`).
+    void RunPendingStarts();
+    /// Removes everything whose destruction is due (normally done by `Step`).
+    void FlushDestroyed();
+    /// Components currently taking steps.
+    size_t LiveComponentCount() const { return liveCount_; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    // Lifecycle plumbing used by SceneObject and Component.
+    void Activate(SceneObject& object);
+    void Deactivate(SceneObject& object);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& c);
+    void AddStepper(Component& c);
+    void RemoveStepper(Component& c);
+    void CompactSteppers();
+    void FixedStep();
+    template <class F>
+    void ForEachStepper(F&& f);
+    std::unique_ptr<SceneObject> CopyTree(const SceneObject& original, RefRemap& remap,
+                                          std::vector<std::pair<const Component*, Component*>>& pairs);
+    SceneObject* InstantiateImpl(const SceneObject& original, SceneObject* parent, const glm::vec3* worldPosition,
+                                 const glm::quat* worldRotation);
+    void AttachRoot(std::unique_ptr<SceneObject> object);
+    std::unique_ptr<SceneObject> DetachFromParent(SceneObject& object);
+
+    std::string name_;
+    Services services_;
+    Clock clock_;
+    RoutineScheduler routines_{clock_};
+    DelayedCalls calls_{clock_};
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> steppers_;
+    bool steppersHaveHoles_ = false;
+    size_t liveCount_ = 0;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct TimedDestroy {
+        double dueTime;
+        Ref<SceneObject> object;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
+    double fixedAccumulator_ = 0.0;
+    size_t objectCount_ = 0;
+    int loading_ = 0;
+    bool tearingDown_ = false;
+};
+
+template <class S>
+S& Scene::GetSystem() {
+    if (S* existing = FindSystem<S>()) return *existing;
+    auto system = std::make_unique<S>(*this);
+    S& ref = *system;
+    systemsByType_[std::type_index(typeid(S))] = system.get();
+    systems_.push_back(std::move(system));
+    return ref;
+}
+
+template <class S>
+S* Scene::FindSystem() const {
+    auto it = systemsByType_.find(std::type_index(typeid(S)));
+    return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include "engine/time/Clock.h"
+
+namespace engine {
+
+class RoutineScheduler;
+
+/// What a suspended routine is waiting for.
+struct RoutineWait {
+    enum class Kind { None, Seconds, NextFrame, Condition };
+    Kind kind = Kind::None;
+    double wakeTime = 0.0;            ///< Game time at which a Seconds wait ends.
+    uint64_t suspendedFrame = 0;      ///< A wait never ends in the frame it began.
+    std::function<bool()> condition;  ///< Polled once per frame for Condition waits.
+};
+
+/// A timed routine: a coroutine that waits in game time. Start it with
+/// `Component::StartRoutine`, which owns it from then on; a Routine that is never
+/// started destroys its frame unrun.
+class [[nodiscard]] Routine {
+public:
+    struct promise_type {
+        RoutineWait wait;
+        const Clock* clock = nullptr;
+        std::exception_ptr error;
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+
+    /// Gives up ownership of the coroutine frame (to the scheduler).
+    Handle Release() { return std::exchange(handle_, {}); }
+
+private:
+    explicit Routine(Handle handle) : handle_(handle) {}
+    Handle handle_;
+};
+
+/// `co_await Wait(s)`: resumes at the first frame at which `s` game seconds have
+/// passed since the wait began; never in the same frame. [Limit: s >= 0]
+struct Wait {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// `co_await NextFrame()`: resumes in the next frame, whatever the time scale.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+/// `co_await WaitUntil(f)`: resumes in the first later frame in which `f()` is true.
+struct WaitUntil {
+    std::function<bool()> condition;
+    bool await_ready() const { return false; }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace {
+
+struct Run {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+Run RunLayover(const std::string& args) {
+    const std::string command = std::string(LAYOVER_EXE) + " " + args + " 2>&1";
+    Run run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string TempSave(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / ("layover-exe-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+TEST(LayoverExe, HeadlessRunPrintsItsReport) {
+    const Run run = RunLayover("--headless --seconds 2 --seed 1 --report --save " + TempSave("report.db"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto brace = run.output.find('{');
+    ASSERT_NE(brace, std::string::npos) << run.output;
+    const auto report = nlohmann::json::parse(run.output.substr(brace));
+    for (const char* key : {"gameSeconds", "frames", "objectsAlive", "routinesAlive", "storeWrites"})
+        EXPECT_TRUE(report.contains(key)) << key;
+    EXPECT_EQ(report["frames"].get<int>(), 120);
+}
+
+TEST(LayoverExe, BrokenScenesAreRefusedWithTheirErrors) {
+    struct Row {
+        const char* file;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"malformed.json", "malformed.json: line 4, column 22: syntax error"},
+        {"unknown_field.json", "'Room3/Bed'.Probe.labl"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const Run run = RunLayover(std::string("--headless --seconds 1 --save ") + TempSave("broken.db") +
+                                   " --scene " + LAYOVER_TEST_DATA_DIR + "/scenes/" + row.file);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.output.find(row.expected), std::string::npos) << run.output;
+    }
+}
+
+TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {
+    const Run run = RunLayover("--fly");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("usage: layover"), std::string::npos);
+}
+
+TEST(LayoverExe, ASaveInUseByAnotherProcessStopsTheGame) {
+    const std::string save = TempSave("busy.db");
+    auto holder = engine::KeyValueStore::Open(save);
+    ASSERT_TRUE(holder.store);
+    const Run run = RunLayover("--headless --seconds 1 --save " + save);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find(save), std::string::npos) << run.output;
+}
+
+}  // namespace

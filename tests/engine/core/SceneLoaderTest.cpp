@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "tests/common/SceneFixture.h"
+
+using testing_support::Probe;
+using testing_support::SceneFixture;
+
+namespace {
+
+class SceneLoading : public SceneFixture {
+protected:
+    std::string FirstError(std::string_view json) {
+        auto result = Load(json);
+        return result.errors.empty() ? "" : result.errors.front();
+    }
+};
+
+TEST_F(SceneLoading, ReadsObjectsTransformsFieldsAndReferences) {
+    ASSERT_TRUE(Load(R"({"objects": [
+        {"name": "Complex", "children": [
+            {"name": "Exit", "tag": "Exit", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2},
+            {"name": "Desk", "components": [
+                {"type": "Probe", "label": "desk", "count": -4, "target": "/Complex/Exit", "peer": "Complex/Bed"}]},
+            {"name": "Bed", "components": [{"type": "Probe", "enabled": false}]}
+        ]}
+    ]})").Ok());
+    auto* exit = scene.Find("Complex/Exit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->Tag(), "Exit");
+    EXPECT_FLOAT_EQ(exit->LocalPosition().z, 3.0f);
+    EXPECT_FLOAT_EQ(exit->LocalScale().y, 2.0f);
+    auto* desk = scene.Find("Complex/Desk")->GetComponent<Probe>();
+    EXPECT_EQ(desk->count, -4);
+    EXPECT_EQ(desk->target.Get(), exit);
+    EXPECT_EQ(desk->peer.Get(), scene.Find("Complex/Bed")->GetComponent<Probe>());
+    EXPECT_FALSE(desk->peer->Enabled());
+}
+
+TEST_F(SceneLoading, PrefabInstancesTakeOverridesAndRelativeReferences) {
+    ASSERT_TRUE(Load(R"({"objects": [
+        {"prefab": "Visitor", "name": "Guest", "position": [5, 0, 0],
+         "overrides": {"": {"components": {"Probe": {"count": 9}}},
+                       "Body/Luggage": {"active": true, "tag": "Bag"}}}
+    ]})").Ok());
+    auto* guest = scene.Find("Guest");
+    ASSERT_NE(guest, nullptr);
+    auto* probe = guest->GetComponent<Probe>();
+    EXPECT_EQ(probe->count, 9);
+    EXPECT_EQ(probe->target.Get(), scene.Find("Guest/Body/Luggage"));
+    EXPECT_TRUE(probe->target->ActiveSelf());
+    EXPECT_EQ(probe->target->Tag(), "Bag");
+}
+
+TEST_F(SceneLoading, ContentErrorsNameTheObjectPathAndField) {
+    struct Row {
+        const char* json;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "'A': unknown component \"Nope\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "labl": 1}]}]})",
+         "'A'.Probe.labl: unknown field of Probe"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "7"}]}]})",
+         "'A'.Probe.count: expected an integer, found string"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 3000000000}]}]})",
+         "outside the 32-bit range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "/Missing"}]}]})",
+         "'A'.Probe.target: missing reference \"/Missing\""},
+        {R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "peer": "A"}]}]})",
+         "'B'.Probe.peer: 'A' has no Probe component"},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "'A'.position: expected [x, y, z]"},
+        {R"({"objects": [{"name": "A", "colour": 1}]})", "unknown key \"colour\""},
+        {R"({"objects": [{"prefab": "Nowhere"}]})", "prefab \"Nowhere\" not found"},
+        {R"({"objects": [{"prefab": "../secret"}]})", "invalid prefab name"},
+        {R"({"objects": [{"prefab": "Broken"}]})", "Broken.json: line 3, column 47: syntax error"},
+        {R"({"objects": [{"prefab": "Visitor", "overrides": {"Body/Hat": {"active": false}}}]})",
+         "no object \"Body/Hat\" in the prefab"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.json);
+        engine::Scene fresh("fresh");
+        engine::SceneLoader loader(registry, "tests/data/prefabs");
+        auto result = loader.LoadText(row.json, "test.json", fresh);
+        ASSERT_FALSE(result.Ok());
+        EXPECT_NE(result.errors.front().find(row.expected), std::string::npos) << result.errors.front();
+        EXPECT_EQ(result.errors.front().rfind("test.json: ", 0) == 0 ||
+                      result.errors.front().find("Broken.json") != std::string::npos,
+                  true);
+    }
+}
+
+TEST_F(SceneLoading, SyntaxErrorsGiveLineAndColumn) {
+    const std::string error = FirstError("{\n  \"objects\": [\n    {\"name\": \"A\",,}\n  ]\n}");
+    EXPECT_NE(error.find("test.json: line 3, column 18: syntax error"), std::string::npos) << error;
+}
+
+TEST_F(SceneLoading, EveryErrorIsCollectedAndAFailedLoadRunsNoHook) {
+    auto result = Load(R"({"objects": [
+        {"name": "A", "components": [{"type": "Probe", "labl": 1}]},
+        {"name": "B", "components": [{"type": "Probe", "count": true}]}
+    ]})");
+    EXPECT_EQ(result.errors.size(), 2u);
+    Step(2);
+    EXPECT_TRUE(journal.empty());
+}
+
+}  // namespace
