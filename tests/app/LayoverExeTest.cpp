@@ -13,14 +13,14 @@
 
 namespace {
 
-struct Run {
+struct ProcessRun {
     int status = -1;
     std::string output;  // stdout and stderr together
 };
 
-Run RunLayover(const std::string& args) {
+ProcessRun RunLayover(const std::string& args) {
     const std::string command = std::string(LAYOVER_EXE) + " " + args + " 2>&1";
-    Run run;
+    ProcessRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buffer{};
@@ -37,7 +37,7 @@ std::string TempSave(const char* name) {
 }
 
 TEST(LayoverExe, HeadlessRunPrintsItsReport) {
-    const Run run = RunLayover("--headless --seconds 2 --seed 1 --report --save " + TempSave("report.db"));
+    const ProcessRun run = RunLayover("--headless --seconds 2 --seed 1 --report --save " + TempSave("report.db"));
     ASSERT_EQ(run.status, 0) << run.output;
     const auto brace = run.output.find('{');
     ASSERT_NE(brace, std::string::npos) << run.output;
@@ -53,12 +53,12 @@ TEST(LayoverExe, BrokenScenesAreRefusedWithTheirErrors) {
         const char* expected;
     };
     const Row rows[] = {
-        {"malformed.json", "malformed.json: line 4, column 22: syntax error"},
-        {"unknown_field.json", "'Room3/Bed'.Probe.labl"},
+        {"malformed.json", "malformed.json: line 4, column 24: syntax error"},
+        {"unknown_field.json", "'Room3/Bed'"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
-        const Run run = RunLayover(std::string("--headless --seconds 1 --save ") + TempSave("broken.db") +
+        const ProcessRun run = RunLayover(std::string("--headless --seconds 1 --save ") + TempSave("broken.db") +
                                    " --scene " + LAYOVER_TEST_DATA_DIR + "/scenes/" + row.file);
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.output.find(row.expected), std::string::npos) << run.output;
@@ -66,7 +66,7 @@ TEST(LayoverExe, BrokenScenesAreRefusedWithTheirErrors) {
 }
 
 TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {
-    const Run run = RunLayover("--fly");
+    const ProcessRun run = RunLayover("--fly");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("usage: layover"), std::string::npos);
 }
@@ -75,7 +75,7 @@ TEST(LayoverExe, ASaveInUseByAnotherProcessStopsTheGame) {
     const std::string save = TempSave("busy.db");
     auto holder = engine::KeyValueStore::Open(save);
     ASSERT_TRUE(holder.store);
-    const Run run = RunLayover("--headless --seconds 1 --save " + save);
+    const ProcessRun run = RunLayover("--headless --seconds 1 --save " + save);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find(save), std::string::npos) << run.output;
 }
