@@ -1,7 +1,8 @@
 #include "app/Registry.h"
 
+#include "engine/anim/AnimComponents.h"
 #include "engine/core/ComponentRegistry.h"
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
-    (void)registry;
+    engine::RegisterAnimComponents(registry);
 }

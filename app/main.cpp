@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
     const std::string content = ContentDir(*options);
     engine::SceneManager scenes(registry, content + "/prefabs", BuildList(content),
-                                engine::Services{&store, &random, &utcClock, nullptr});
+                                engine::Services{&store, &random, &utcClock, nullptr, content});
     const bool loaded = options->scenePath.empty() ? scenes.LoadNow(1) : scenes.LoadFileNow(options->scenePath);
     if (!loaded) {
         for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";

@@ -32,6 +32,7 @@ struct Services {
     Random* random = nullptr;
     UtcClock* utcClock = nullptr;
     SceneManager* scenes = nullptr;
+    std::string contentDir;  ///< where scenes, prefabs, graphs and sounds are; "" = "content"
 };
 
 /// The objects of one loaded scene, their lifecycle and their frame loop.

@@ -1,0 +1,10 @@
+#include "engine/anim/AnimComponents.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+
+namespace engine {
+
+void RegisterAnimComponents(ComponentRegistry& registry) { registry.Register<Animator>(); }
+
+}  // namespace engine
