@@ -49,6 +49,8 @@ public:
     bool IsActiveAndEnabled() const;
     /// True once destruction has been requested (the object goes at the end of the frame).
     bool IsDestroyed() const;
+    /// True once OnStart has run.
+    bool HasStarted() const { return started_; }
 
     /// Starts a timed routine owned by this component; it ends when the component
     /// is disabled, deactivated or destroyed. Returns 0 when not running or already done.

@@ -385,6 +385,7 @@ void Scene::FixedStep() {
     const float frameDelta = clock_.deltaTime;
     clock_.deltaTime = fixed;
     ForEachStepper([](Component& c) { c.OnFixedStep(); });
+    RunPendingStarts();  // components enabled by a fixed step start before their first trigger event
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(fixed);
     clock_.deltaTime = frameDelta;
 }

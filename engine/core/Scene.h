@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class AudioEngine;
 class KeyValueStore;
 class Random;
 class UtcClock;
@@ -33,6 +34,7 @@ struct Services {
     UtcClock* utcClock = nullptr;
     SceneManager* scenes = nullptr;
     std::string contentDir;  ///< where scenes, prefabs, graphs and sounds are; "" = "content"
+    AudioEngine* audio = nullptr;  ///< the sound device; null: scenes play silently
 };
 
 /// The objects of one loaded scene, their lifecycle and their frame loop.

@@ -3,7 +3,6 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <utility>
 
 #include "engine/time/Clock.h"
@@ -18,7 +17,8 @@ struct RoutineWait {
     Kind kind = Kind::None;
     double wakeTime = 0.0;            ///< Game time at which a Seconds wait ends.
     uint64_t suspendedFrame = 0;      ///< A wait never ends in the frame it began.
-    std::function<bool()> condition;  ///< Polled once per frame for Condition waits.
+    void* conditionTarget = nullptr;  ///< Condition waits: the routine's own callable...
+    bool (*condition)(void*) = nullptr;  ///< ...polled once per frame through this.
 };
 
 /// A timed routine: a coroutine that waits in game time. Start it with
@@ -77,12 +77,26 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-/// `co_await WaitUntil(f)`: resumes in the first later frame in which `f()` is true.
-struct WaitUntil {
-    std::function<bool()> condition;
-    bool await_ready() const { return false; }
-    void await_suspend(Routine::Handle h);
+/// The awaiter of `WaitUntil`. Trivial on purpose: g++ 12 destroys temporaries
+/// of a co_await operand twice, so nothing awaited may own anything.
+struct ConditionWait {
+    void* target;
+    bool (*test)(void*);
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
+
+/// `co_await WaitUntil(ready)`: resumes in the first later frame in which `ready()`
+/// is true. `ready` is a named callable of the routine (a local), which outlives the wait:
+///     auto arrived = [agent] { return !agent || agent->HasArrived(); };
+///     co_await engine::WaitUntil(arrived);
+template <class F>
+ConditionWait WaitUntil(F& ready) {
+    return ConditionWait{&ready, [](void* f) { return static_cast<bool>((*static_cast<F*>(f))()); }};
+}
+/// A temporary would be gone before the wait is polled: name the callable first.
+template <class F>
+ConditionWait WaitUntil(F&& ready) = delete;
 
 }  // namespace engine

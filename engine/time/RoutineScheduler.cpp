@@ -75,7 +75,7 @@ bool RoutineScheduler::IsDue(const Entry& entry) const {
     switch (wait.kind) {
         case RoutineWait::Kind::Seconds: return clock_.time + kTimeTolerance >= wait.wakeTime;
         case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::Condition: return !wait.condition || wait.condition();
+        case RoutineWait::Kind::Condition: return !wait.condition || wait.condition(wait.conditionTarget);
         case RoutineWait::Kind::None: return true;
     }
     return true;

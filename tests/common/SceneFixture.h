@@ -18,7 +18,7 @@ namespace testing_support {
 /// helpers to load JSON text and step frames.
 class SceneFixture : public ::testing::Test {
 protected:
-    SceneFixture() : scene("test", engine::Services{nullptr, &random, nullptr, nullptr, ""}) {
+    SceneFixture() : scene("test", engine::Services{nullptr, &random, nullptr, nullptr, "", nullptr}) {
         registry.Register<Probe>();
         Probe::sharedJournal = &journal;
     }

@@ -14,7 +14,7 @@ protected:
     SceneManagement()
         : scenes((registry.Register<Probe>(), registry), "tests/data/prefabs",
                  {"tests/data/scenes/first.json", "tests/data/scenes/second.json"},
-                 engine::Services{nullptr, &random, nullptr, nullptr, ""}) {
+                 engine::Services{nullptr, &random, nullptr, nullptr, "", nullptr}) {
         Probe::sharedJournal = &journal;
     }
     ~SceneManagement() override { Probe::sharedJournal = nullptr; }

@@ -131,7 +131,8 @@ TEST_F(Routines, ConditionWaitResumesInTheFirstFrameItHolds) {
     auto* owner = MakeProbe();
     bool open = false, passed = false;
     auto gate = [&]() -> Routine {
-        co_await WaitUntil{[&] { return open; }};
+        auto isOpen = [&] { return open; };
+        co_await WaitUntil(isOpen);
         passed = true;
     };
     owner->StartRoutine(gate());
@@ -140,6 +141,31 @@ TEST_F(Routines, ConditionWaitResumesInTheFirstFrameItHolds) {
     open = true;
     Step();
     EXPECT_TRUE(passed);
+}
+
+// Guards the awaiters against a compiler that destroys co_await temporaries twice:
+// a condition holding a handle must neither free it early nor count it twice.
+TEST_F(Routines, ConditionHoldingAHandleSurvivesTheWaitAndTheOwnersEnd) {
+    auto* owner = MakeProbe();
+    auto* target = scene.CreateObject("Target");
+    int resumes = 0;
+    auto watch = [&]() -> Routine {
+        engine::Ref<engine::SceneObject> watched(target);
+        for (;;) {
+            auto gone = [watched] { return !watched; };
+            co_await WaitUntil(gone);
+            ++resumes;
+            co_await Wait(10.0);
+        }
+    };
+    owner->StartRoutine(watch());
+    Step(3);
+    scene.Destroy(target);
+    Step(3);
+    EXPECT_EQ(resumes, 1);
+    scene.Destroy(&owner->Object());
+    Step();
+    EXPECT_EQ(scene.Routines().AliveCount(), 0u);
 }
 
 TEST_F(Routines, AnExceptionEndsOnlyThatRoutineAndIsLogged) {
