@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/SceneSystem.h"
+
+namespace engine {
+
+class Haptics;
+class Joystick;
+class Scene;
+
+/// The player's input and feedback devices as a scene's components reach them.
+/// The devices belong to the application; the window loop points the running
+/// scene's Devices at them. Either may be null (headless runs, tests).
+class Devices : public SceneSystem {
+public:
+    /// Made by `Scene::GetSystem`.
+    explicit Devices(Scene&) {}
+
+    Joystick* joystick = nullptr;  ///< The steering input, or null.
+    Haptics* haptics = nullptr;    ///< Vibration, or null.
+
+    /// Vibrates for `milliseconds` when haptics are attached; otherwise nothing. [Limit: 1..5000]
+    void Vibrate(int milliseconds);
+};
+
+}  // namespace engine
