@@ -1,0 +1,375 @@
+#include <algorithm>
+#include <cmath>
+
+#include <DetourCommon.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/nav/NavWorldState.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFirstCrowdCapacity = 64;
+constexpr float kCrowdMaxAgentRadius = 1.0f;  // units; sizes the crowd's neighbour grid and placement search
+constexpr float kPlaceTolerance = 0.05f;      // units off the mesh that still count as on it
+constexpr float kArrivalDistance = 0.05f;     // units
+constexpr float kMovedDistance = 1e-3f;       // units; moves by game code beyond this re-place the agent
+constexpr float kMaxCrowdStep = 0.05f;        // seconds; longer frames are split
+constexpr int kMaxCrowdSteps = 8;             // the rest of a longer hitch is dropped
+constexpr float kFacingMinSpeed = 0.1f;       // units/s; slower agents keep their heading
+constexpr int kMaxStraightPath = 256;         // corners
+constexpr float kProgressDistance = 0.25f;    // units that count as getting somewhere
+constexpr float kStuckSeconds = 1.5f;         // game seconds without progress that make a jam
+constexpr float kPushSeconds = 1.5f;          // game seconds of walking straight to get out of one
+
+glm::vec3 Vec(const float* v) { return glm::vec3(v[0], v[1], v[2]); }
+
+float EffectiveSpeed(const NavAgent& agent) { return agent.IsStopped() ? 0.0f : std::max(agent.speed, 0.0f); }
+
+dtCrowdAgentParams ParamsOf(NavAgent& agent, bool straight) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(agent.radius, 0.01f);
+    p.height = std::max(agent.height, 0.1f);
+    p.maxAcceleration = std::max(agent.acceleration, 0.01f);
+    p.maxSpeed = EffectiveSpeed(agent);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // Avoidance shies away from the mesh's edge, where many destinations lie (a
+    // counter, a bed), and separation from neighbours at spots next to each other;
+    // both can also hold an agent in front of one standing in its way. On the last
+    // stretch and in a jam the agent walks straight on; collisions push it aside.
+    if (!straight) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.separationWeight = 2.0f;
+    p.queryFilterType = 0;
+    p.userData = &agent;
+    return p;
+}
+
+// Length of the walk along the agent's steering corners, when they reach the end
+// of its corridor; false when the way goes on beyond them.
+bool CornerWalkLength(const dtCrowdAgent& ag, float* length) {
+    *length = 0.0f;
+    glm::vec3 from = Vec(ag.npos);
+    for (int i = 0; i < ag.ncorners; ++i) {
+        const glm::vec3 corner = Vec(&ag.cornerVerts[i * 3]);
+        *length += glm::distance(from, corner);
+        from = corner;
+    }
+    if (ag.ncorners == 0) *length = glm::distance(Vec(ag.npos), Vec(ag.corridor.getTarget()));
+    return ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
+}
+
+float Wrap180(float degrees) {
+    degrees = std::fmod(degrees + 180.0f, 360.0f);
+    return degrees < 0.0f ? degrees + 180.0f : degrees - 180.0f;
+}
+
+}  // namespace
+
+// --- registration and placement ---------------------------------------------------
+
+void NavWorld::AddAgent(NavAgent& agent) {
+    state_->agents.push_back(&agent);
+    agent.slot_ = -1;
+}
+
+void NavWorld::RemoveAgent(NavAgent& agent) {
+    UnplaceAgent(agent);
+    std::erase(state_->agents, &agent);
+}
+
+bool NavWorld::CreateCrowd(int capacity) {
+    State& s = *state_;
+    s.crowd.reset(dtAllocCrowd());
+    if (!s.crowd || !s.crowd->init(capacity, kCrowdMaxAgentRadius, &s.tiles->Mesh())) {
+        s.crowd.reset();
+        s.agentBySlot.clear();
+        return false;
+    }
+    // Detour's default sampling (7 directions, 2 rings, 5 refinements) at a
+    // fraction of its cost; large crowds here walk slowly through wide rooms.
+    dtObstacleAvoidanceParams avoid = *s.crowd->getObstacleAvoidanceParams(0);
+    avoid.adaptiveDivs = 7;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 3;
+    s.crowd->setObstacleAvoidanceParams(0, &avoid);
+    s.agentBySlot.assign(static_cast<size_t>(capacity), nullptr);
+    return true;
+}
+
+void NavWorld::UnplaceAgent(NavAgent& agent) {
+    if (agent.slot_ < 0) return;
+    if (state_->crowd) state_->crowd->removeAgent(agent.slot_);
+    state_->agentBySlot[static_cast<size_t>(agent.slot_)] = nullptr;
+    agent.slot_ = -1;
+    agent.needsRequest_ = agent.hasDestination_;
+}
+
+void NavWorld::PlaceWaitingAgents() {
+    for (NavAgent* agent : state_->agents)
+        if (agent->slot_ < 0) PlaceAgent(*agent, true);
+}
+
+// An agent switched on where its own obstacle is still carved out waits for the
+// hole to close rather than jumping to the hole's edge.
+bool NavWorld::PlaceAgent(NavAgent& agent, bool mayWait) {
+    State& s = *state_;
+    const glm::vec3 at = agent.Object().Position();
+    dtPolyRef ref = 0;
+    glm::vec3 onMesh;
+    const glm::vec3 tolerance(kPlaceTolerance, s.settings.agentClimb + 0.5f, kPlaceTolerance);
+    if (!s.tiles->FindNearest(at, tolerance, &ref, &onMesh)) {
+        if (mayWait && s.carver.IsRemovalPendingAt(at)) return false;
+        if (!s.tiles->FindNearestAnywhere(at, &ref, &onMesh)) return false;
+    }
+    if (!s.crowd && !CreateCrowd(std::max(kFirstCrowdCapacity, static_cast<int>(s.agents.size()) * 2))) return false;
+    agent.finalApproach_ = false;
+    agent.pushSeconds_ = agent.stuckSeconds_ = 0.0f;
+    agent.progressFrom_ = onMesh;
+    const dtCrowdAgentParams params = ParamsOf(agent, false);
+    const int slot = s.crowd->addAgent(&onMesh.x, &params);
+    if (slot < 0) {
+        ReplaceAllAgents();  // full: a crowd twice the size takes everyone again
+        return agent.slot_ >= 0;
+    }
+    s.agentBySlot[static_cast<size_t>(slot)] = &agent;
+    agent.slot_ = slot;
+    NoteApplied(agent, params.maxSpeed);
+    agent.Object().SetPosition(onMesh);
+    agent.lastPosition_ = agent.Object().Position();
+    if (agent.needsRequest_) SendToDestination(agent);
+    return true;
+}
+
+void NavWorld::ReplaceAllAgents() {
+    State& s = *state_;
+    const size_t capacity = s.agentBySlot.size();
+    for (NavAgent* agent : s.agents) UnplaceAgent(*agent);
+    if (!CreateCrowd(static_cast<int>(std::max(capacity * 2, s.agents.size() * 2)))) return;
+    for (NavAgent* agent : s.agents) PlaceAgent(*agent, false);
+}
+
+void NavWorld::FollowMovedObjects() {
+    for (NavAgent* agent : state_->agents) {
+        if (agent->slot_ < 0) continue;
+        if (glm::distance(agent->Object().Position(), agent->lastPosition_) <= kMovedDistance) continue;
+        agent->arrived_ = false;  // it has been taken off its spot
+        UnplaceAgent(*agent);
+        PlaceAgent(*agent, false);
+    }
+}
+
+// Kept on the agent to notice later edits of its fields.
+void NavWorld::NoteApplied(NavAgent& agent, float appliedSpeed) {
+    agent.appliedSpeed_ = appliedSpeed;
+    agent.appliedAcceleration_ = agent.acceleration;
+    agent.appliedRadius_ = agent.radius;
+    agent.appliedHeight_ = agent.height;
+    agent.appliedStraight_ = agent.finalApproach_ || agent.pushSeconds_ > 0.0f;
+}
+
+void NavWorld::ApplyAgentParameters() {
+    for (NavAgent* agent : state_->agents) {
+        if (agent->slot_ < 0) continue;
+        const bool straight = agent->finalApproach_ || agent->pushSeconds_ > 0.0f;
+        if (agent->appliedSpeed_ == EffectiveSpeed(*agent) && agent->appliedAcceleration_ == agent->acceleration &&
+            agent->appliedRadius_ == agent->radius && agent->appliedHeight_ == agent->height &&
+            agent->appliedStraight_ == straight)
+            continue;
+        const dtCrowdAgentParams params = ParamsOf(*agent, straight);
+        state_->crowd->updateAgentParameters(agent->slot_, &params);
+        NoteApplied(*agent, params.maxSpeed);
+    }
+}
+
+// --- destinations -------------------------------------------------------------------
+
+bool NavWorld::RequestDestination(NavAgent& agent, glm::vec3 target) {
+    if (!EnsureBuilt()) return false;
+    dtPolyRef ref = 0;
+    glm::vec3 onMesh;
+    if (!state_->tiles->FindNearestAnywhere(target, &ref, &onMesh)) return false;
+    // Staff re-aim often, mostly at the same spot: that must not restart the walk.
+    if (agent.hasDestination_ && glm::distance(agent.requested_, target) <= kMovedDistance) return true;
+    agent.hasDestination_ = true;
+    agent.arrived_ = false;
+    agent.requested_ = target;
+    agent.destination_ = onMesh;
+    agent.needsRequest_ = true;
+    if (agent.slot_ >= 0) SendToDestination(agent);
+    return true;
+}
+
+// The crowd plans with a small search and would leave an unreachable target as
+// its goal; the walk is aimed at the nearest point it can reach instead.
+void NavWorld::SendToDestination(NavAgent& agent) {
+    State& s = *state_;
+    const dtCrowdAgent* ag = s.crowd->getAgent(agent.slot_);
+    dtPolyRef endRef = 0;
+    glm::vec3 end;
+    if (!s.tiles->FindNearestAnywhere(agent.destination_, &endRef, &end)) return;
+    s.tiles->NearestReachable(ag->corridor.getFirstPoly(), Vec(ag->npos), endRef, end, &endRef, &end);
+    agent.destination_ = end;
+    agent.needsRequest_ = false;
+    agent.finalApproach_ = false;
+    agent.stuckSeconds_ = 0.0f;
+    agent.progressFrom_ = Vec(ag->npos);
+    s.crowd->requestMoveTarget(agent.slot_, endRef, &end.x);
+}
+
+void NavWorld::ClearDestination(NavAgent& agent) {
+    agent.hasDestination_ = false;
+    agent.arrived_ = false;
+    agent.needsRequest_ = false;
+    if (agent.slot_ >= 0) state_->crowd->resetMoveTarget(agent.slot_);
+}
+
+void NavWorld::StopAgent(NavAgent& agent, bool stopped) {
+    agent.stopped_ = stopped;
+    ApplyAgentParameters();
+}
+
+void NavWorld::WarpAgent(NavAgent& agent, glm::vec3 position) {
+    agent.Object().SetPosition(position);
+    agent.arrived_ = false;
+    if (!EnsureBuilt()) return;
+    UnplaceAgent(agent);
+    PlaceAgent(agent, false);
+}
+
+// --- moving -------------------------------------------------------------------------
+
+void NavWorld::StepCrowd(float seconds) {
+    State& s = *state_;
+    if (!s.crowd) return;
+    const int steps = std::min(kMaxCrowdSteps, static_cast<int>(std::ceil(seconds / kMaxCrowdStep)));
+    const float step = std::min(seconds / static_cast<float>(steps), kMaxCrowdStep);
+    for (int i = 0; i < steps; ++i) {
+        s.crowd->update(step, nullptr);
+        ReviveLostAgents();
+    }
+}
+
+// A tile rebuilt under an agent (a new obstacle, say) can leave it off the mesh;
+// the crowd then gives up on it, so it is put back on the nearest polygon.
+void NavWorld::ReviveLostAgents() {
+    for (NavAgent* agent : state_->agents) {
+        if (agent->slot_ < 0) continue;
+        const dtCrowdAgent* ag = state_->crowd->getAgent(agent->slot_);
+        if (ag->state != DT_CROWDAGENT_STATE_INVALID) continue;
+        agent->Object().SetPosition(Vec(ag->npos));
+        UnplaceAgent(*agent);
+        PlaceAgent(*agent, false);
+    }
+}
+
+void NavWorld::WriteBackAgents(float seconds) {
+    for (NavAgent* agent : state_->agents) {
+        if (agent->slot_ < 0) continue;
+        const dtCrowdAgent* ag = state_->crowd->getAgent(agent->slot_);
+        const glm::vec3 position = Vec(ag->npos);
+        if (position != agent->lastPosition_) {
+            agent->Object().SetPosition(position);
+            agent->lastPosition_ = agent->Object().Position();
+        }
+        FaceWalkingDirection(*agent, Vec(ag->vel), seconds);
+        CheckArrival(*agent);
+        CheckProgress(*agent, seconds);
+    }
+}
+
+// After arrival the agent keeps its destination as the crowd's goal, so that
+// it steps back onto its spot when others push it off. The crowd moves its goal
+// to the nearest mesh point when a hole is carved over it; arriving there counts.
+void NavWorld::CheckArrival(NavAgent& agent) {
+    if (!agent.hasDestination_ || agent.needsRequest_) return;
+    const dtCrowdAgent* ag = state_->crowd->getAgent(agent.slot_);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    float left = 0.0f;
+    // A corridor cut short by the crowd's own search does not end at the goal.
+    if (!CornerWalkLength(*ag, &left) || ag->corridor.getLastPoly() != ag->targetRef) {
+        agent.finalApproach_ = false;
+        return;
+    }
+    agent.finalApproach_ = left < 2.0f * agent.radius;
+    if (agent.arrived_ || left > std::max(agent.stoppingDistance, kArrivalDistance)) return;
+    agent.arrived_ = true;
+    agent.destination_ = Vec(ag->targetPos);
+}
+
+// Avoidance can pin an agent in front of another standing in its way; one that
+// has got nowhere for a while walks straight on for a moment.
+void NavWorld::CheckProgress(NavAgent& agent, float seconds) {
+    agent.pushSeconds_ = std::max(0.0f, agent.pushSeconds_ - seconds);
+    const glm::vec3 here = agent.Object().Position();
+    const bool walking = agent.hasDestination_ && !agent.arrived_ && !agent.stopped_ && EffectiveSpeed(agent) > 0.0f;
+    if (!walking || glm::distance(here, agent.progressFrom_) > kProgressDistance) {
+        agent.progressFrom_ = here;
+        agent.stuckSeconds_ = 0.0f;
+        return;
+    }
+    agent.stuckSeconds_ += seconds;
+    if (agent.stuckSeconds_ < kStuckSeconds) return;
+    agent.stuckSeconds_ = 0.0f;
+    agent.pushSeconds_ = kPushSeconds;
+}
+
+void NavWorld::FaceWalkingDirection(NavAgent& agent, glm::vec3 velocity, float seconds) {
+    if (velocity.x * velocity.x + velocity.z * velocity.z < kFacingMinSpeed * kFacingMinSpeed) return;
+    SceneObject& object = agent.Object();
+    const float wanted = glm::degrees(std::atan2(velocity.x, velocity.z));
+    const glm::vec3 forward = object.Forward();
+    const float current = glm::degrees(std::atan2(forward.x, forward.z));
+    float turn = Wrap180(wanted - current);
+    if (agent.turnSpeed > 0.0f) turn = std::clamp(turn, -agent.turnSpeed * seconds, agent.turnSpeed * seconds);
+    if (std::abs(turn) < 1e-3f) return;
+    object.SetRotation(glm::angleAxis(glm::radians(current + turn), glm::vec3(0.0f, 1.0f, 0.0f)));
+}
+
+// --- what agents report -------------------------------------------------------------
+
+bool NavWorld::AgentPathPending(const NavAgent& agent) const {
+    if (!agent.hasDestination_ || agent.arrived_) return false;
+    if (agent.slot_ < 0 || agent.needsRequest_) return true;
+    const unsigned char target = state_->crowd->getAgent(agent.slot_)->targetState;
+    return target == DT_CROWDAGENT_TARGET_REQUESTING || target == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           target == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+bool NavWorld::AgentHasPath(const NavAgent& agent) const {
+    if (!agent.hasDestination_ || agent.arrived_ || agent.slot_ < 0 || agent.needsRequest_) return false;
+    return state_->crowd->getAgent(agent.slot_)->targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
+float NavWorld::AgentRemainingDistance(const NavAgent& agent) const {
+    if (!agent.hasDestination_) return 0.0f;
+    const glm::vec3 here = agent.Object().Position();
+    if (agent.arrived_ || !AgentHasPath(agent)) return glm::distance(here, agent.destination_);
+    const dtCrowdAgent* ag = state_->crowd->getAgent(agent.slot_);
+    float corners[kMaxStraightPath * 3];
+    int count = 0;
+    state_->tiles->Query().findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                                            ag->corridor.getPathCount(), corners, nullptr, nullptr, &count,
+                                            kMaxStraightPath);
+    float length = 0.0f;
+    glm::vec3 from = Vec(ag->npos);
+    for (int i = 0; i < count; ++i) {
+        length += glm::distance(from, Vec(&corners[i * 3]));
+        from = Vec(&corners[i * 3]);
+    }
+    return length + glm::distance(from, agent.destination_);
+}
+
+glm::vec3 NavWorld::AgentVelocity(const NavAgent& agent) const {
+    if (agent.slot_ < 0) return glm::vec3(0.0f);
+    return Vec(state_->crowd->getAgent(agent.slot_)->vel);
+}
+
+}  // namespace engine

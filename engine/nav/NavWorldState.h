@@ -1,0 +1,59 @@
+#pragma once
+
+// Private to engine/nav (Detour types): only nav .cpp files include it.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <DetourCrowd.h>
+
+#include "engine/nav/NavBox.h"
+#include "engine/nav/NavCarver.h"
+#include "engine/nav/NavMeshTiles.h"
+#include "engine/nav/NavSettings.h"
+#include "engine/nav/NavTileBuilder.h"
+#include "engine/nav/NavWorld.h"
+
+namespace engine {
+
+class Component;
+class NavAgent;
+class NavObstacle;
+
+struct NavCrowdFree {
+    void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
+};
+
+/// An enabled obstacle and the hole it asked for last.
+struct NavObstacleEntry {
+    NavObstacle* obstacle = nullptr;
+    NavCarveShape shape;
+    bool submitted = false;
+};
+
+/// The hole `obstacle` asks for now, grown for walkers of `settings`.
+NavCarveShape CarveShapeOf(const NavObstacle& obstacle, const NavSettings& settings);
+
+struct NavWorld::State {
+    NavSettings settings;
+    bool rebuildAll = true;           // settings changed or nothing built yet
+    bool registrationChanged = true;  // a floor or blocker came or went
+    uint64_t trackedFrame = UINT64_MAX;
+    bool warnedNoFloor = false;
+
+    std::vector<Component*> volumes;  // enabled NavFloor and NavBlocker
+    std::vector<NavBox> builtBoxes;   // as the mesh was built from them
+    std::vector<NavBox> seenBoxes;    // as last seen
+    NavGrid grid;
+    std::unique_ptr<NavMeshTiles> tiles;
+
+    std::vector<NavObstacleEntry> obstacles;
+    NavCarver carver;
+
+    std::vector<NavAgent*> agents;    // enabled, in the order they came
+    std::unique_ptr<dtCrowd, NavCrowdFree> crowd;
+    std::vector<NavAgent*> agentBySlot;
+};
+
+}  // namespace engine
