@@ -1,8 +1,18 @@
 #include "app/Registry.h"
 
+#include "app/DemoComponents.h"
 #include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/physics/Volume.h"
+#include "engine/ui/Widgets.h"
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterAnimComponents(registry);
+    engine::RegisterAudioComponents(registry);
+    engine::RegisterPhysicsComponents(registry);
+    engine::RegisterNavComponents(registry);
+    engine::RegisterScreenComponents(registry);
+    RegisterDemoComponents(registry);
 }

@@ -10,7 +10,9 @@
 
 #include "app/Options.h"
 #include "app/Registry.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SceneManager.h"
@@ -78,8 +80,11 @@ int main(int argc, char** argv) {
     RegisterAllComponents(registry);
 
     const std::string content = ContentDir(*options);
+    // Made before the scenes so it outlives every one of them; headless runs open no device.
+    std::unique_ptr<engine::AudioEngine> audio = options->headless ? engine::AudioEngine::Silent(content + "/sounds")
+                                                                   : engine::AudioEngine::Open(content + "/sounds");
     engine::SceneManager scenes(registry, content + "/prefabs", BuildList(content),
-                                engine::Services{&store, &random, &utcClock, nullptr, content});
+                                engine::Services{&store, &random, &utcClock, nullptr, content, audio.get()});
     const bool loaded = options->scenePath.empty() ? scenes.LoadNow(1) : scenes.LoadFileNow(options->scenePath);
     if (!loaded) {
         for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
@@ -97,6 +102,14 @@ int main(int argc, char** argv) {
         ++frames;
         gameSeconds = scenes.Active()->Time().time;
         if (scenes.Active()->Time().timeScale == 0.0f && frames > 1000000) break;  // a paused game never ends
+    }
+    if (!options->dumpNavPath.empty()) {
+        engine::NavDumpOptions dump;
+        dump.textPath = options->dumpNavPath + ".txt";
+        if (!scenes.Active()->GetSystem<engine::NavWorld>().DumpTopView(options->dumpNavPath, dump)) {
+            std::cerr << "layover: could not write the navigation view to " << options->dumpNavPath << "\n";
+            return 1;
+        }
     }
     if (options->report) std::cout << Report(scenes, store, frames, gameSeconds).dump() << std::endl;
     return 0;

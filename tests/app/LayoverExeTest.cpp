@@ -54,7 +54,7 @@ TEST(LayoverExe, BrokenScenesAreRefusedWithTheirErrors) {
     };
     const Row rows[] = {
         {"malformed.json", "malformed.json: line 4, column 24: syntax error"},
-        {"unknown_field.json", "'Room3/Bed'"},
+        {"unknown_field.json", "'Room3/Bed'.BoxVolume.sise: unknown field of BoxVolume"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
