@@ -21,6 +21,7 @@ class NavWorld;
 class NavAgent : public Component {
 public:
     static constexpr std::string_view kTypeName = "NavAgent";
+    /// Registers `speed`, `acceleration`, `radius`, `height`, `stoppingDistance` and `turnSpeed`.
     static void RegisterFields(Fields<NavAgent>& f);
 
     float speed = 3.5f;             ///< Top walking speed, units/s. [Limit: >= 0]
@@ -64,7 +65,9 @@ public:
     /// Current velocity (world), units/s.
     glm::vec3 Velocity() const;
 
+    /// Joins the scene's NavWorld (made on first use); placed on the mesh at its next step.
     void OnEnable() override;
+    /// Leaves the crowd and forgets the destination.
     void OnDisable() override;
 
 private:

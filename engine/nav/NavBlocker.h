@@ -16,12 +16,15 @@ namespace engine {
 class NavBlocker : public Component {
 public:
     static constexpr std::string_view kTypeName = "NavBlocker";
+    /// Registers `size` and `center`.
     static void RegisterFields(Fields<NavBlocker>& f);
 
     glm::vec3 size{1.0f, 1.0f, 1.0f};    ///< Box edges in object space, units. [Limit: > 0 each]
     glm::vec3 center{0.0f, 0.5f, 0.0f};  ///< Box centre in object space, units.
 
+    /// Adds the blocker to the scene's NavWorld (made on first use); its tiles are rebuilt.
     void OnEnable() override;
+    /// Takes the blocker out; its tiles are rebuilt.
     void OnDisable() override;
 };
 

@@ -31,6 +31,7 @@ struct EnumNames<NavObstacleShape> {
 class NavObstacle : public Component {
 public:
     static constexpr std::string_view kTypeName = "NavObstacle";
+    /// Registers `shape`, `radius`, `height`, `size` and `center`.
     static void RegisterFields(Fields<NavObstacle>& f);
 
     NavObstacleShape shape = NavObstacleShape::Cylinder;  ///< Cylinder (radius, height) or box (size).
@@ -42,7 +43,9 @@ public:
     /// True once the hole is cut into the mesh (a frame or a few after enabling).
     bool IsCarved() const;
 
+    /// Asks the scene's NavWorld (made on first use) to carve the hole.
     void OnEnable() override;
+    /// Asks for the hole to be closed again.
     void OnDisable() override;
 };
 
