@@ -1,6 +1,7 @@
 // The layover executable: opens the save, loads the game scene and runs it.
 // Until the window exists every run is headless on game time.
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/physics/Volume.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SceneManager.h"
@@ -47,6 +49,35 @@ nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValue
     report["scene"] = scenes.ActivePath();
     report["volatileSave"] = store.IsVolatile();
     return report;
+}
+
+/// Top-view outlines of every active trigger volume, for the navigation dump.
+std::vector<std::vector<glm::vec2>> TriggerOutlines(const engine::Scene& scene) {
+    std::vector<std::vector<glm::vec2>> outlines;
+    for (size_t r = 0; r < scene.RootCount(); ++r)
+        for (const engine::Volume* volume : scene.Root(r)->GetComponentsInChildren<engine::Volume>()) {
+            if (!volume->isTrigger || !volume->IsActiveAndEnabled()) continue;
+            const engine::VolumeShape shape = volume->Shape();
+            const engine::SceneObject& o = volume->Object();
+            std::vector<glm::vec2> outline;
+            if (shape.kind == engine::VolumeKind::Box) {
+                const glm::vec3 h = shape.size * 0.5f;
+                for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+                    const glm::vec3 p = o.TransformPoint(shape.center + glm::vec3(corner.x * h.x, 0, corner.y * h.z));
+                    outline.emplace_back(p.x, p.z);
+                }
+            } else {
+                const glm::vec3 c = o.TransformPoint(shape.center);
+                const glm::vec3 s = o.LossyScale();
+                const float radius = shape.radius * std::max(std::abs(s.x), std::abs(s.z));
+                for (int i = 0; i < 16; ++i) {
+                    const float a = float(i) * 6.2831853f / 16.0f;
+                    outline.emplace_back(c.x + radius * std::cos(a), c.z + radius * std::sin(a));
+                }
+            }
+            outlines.push_back(std::move(outline));
+        }
+    return outlines;
 }
 
 }  // namespace
@@ -106,6 +137,7 @@ int main(int argc, char** argv) {
     if (!options->dumpNavPath.empty()) {
         engine::NavDumpOptions dump;
         dump.textPath = options->dumpNavPath + ".txt";
+        dump.triggerOutlines = TriggerOutlines(*scenes.Active());
         if (!scenes.Active()->GetSystem<engine::NavWorld>().DumpTopView(options->dumpNavPath, dump)) {
             std::cerr << "layover: could not write the navigation view to " << options->dumpNavPath << "\n";
             return 1;

@@ -37,6 +37,7 @@ constexpr Rgb kAgent{80, 120, 255};
 constexpr Rgb kHeading{255, 255, 255};
 constexpr Rgb kWayToTarget{230, 220, 90};
 constexpr Rgb kTarget{90, 230, 90};
+constexpr Rgb kTrigger{235, 120, 230};
 
 /// An RGB image over a rectangle of the world's top view (+X right, +Z up).
 class Canvas {
@@ -250,6 +251,11 @@ bool NavWorld::DumpTopView(const std::string& pngPath, const NavDumpOptions& opt
     Canvas canvas(lo, hi, scale);
     DrawVolumes(canvas, s.seenBoxes, s.tiles.get());
     DrawObstacles(canvas, AllObstacles(scene_), s.carver, s.settings);
+    for (const auto& outline : options.triggerOutlines) {
+        if (outline.size() < 3) continue;
+        canvas.FillConvex(ToPixels(canvas, outline), kTrigger, 0.25f);
+        canvas.Outline(ToPixels(canvas, outline), kTrigger);
+    }
     DrawAgents(canvas, s.agents);
     const bool written = canvas.WritePng(pngPath);
     if (options.textPath.empty()) return written;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/SceneSystem.h"
@@ -24,6 +25,9 @@ struct NavDumpOptions {
     float pixelsPerUnit = 20.0f;  ///< Image scale, pixels per unit; large scenes are scaled down to fit 4096 px. [Limit: > 0]
     float margin = 1.0f;          ///< Border around the drawn area, units. [Limit: >= 0]
     std::string textPath;         ///< Also writes DumpText() to this file when not empty.
+    /// Extra shapes drawn on top, e.g. trigger volumes: each a convex polygon in
+    /// the world's top view, corners as (x, z).
+    std::vector<std::vector<glm::vec2>> triggerOutlines;
 };
 
 /// The navigation of one scene: a tiled mesh built with Recast from every active

@@ -65,6 +65,15 @@ TEST(LayoverExe, BrokenScenesAreRefusedWithTheirErrors) {
     }
 }
 
+TEST(LayoverExe, DumpNavWritesATopViewAndItsText) {
+    const std::string png = TempSave("nav.png");
+    std::filesystem::remove(png);
+    const ProcessRun run = RunLayover("--headless --seconds 3 --seed 2 --save " + TempSave("nav.db") + " --dump-nav " + png);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    EXPECT_TRUE(std::filesystem::exists(png + ".txt"));
+}
+
 TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {
     const ProcessRun run = RunLayover("--fly");
     EXPECT_EQ(run.status, 2);
