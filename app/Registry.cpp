@@ -7,6 +7,7 @@
 #include "engine/nav/NavComponents.h"
 #include "engine/physics/Volume.h"
 #include "engine/ui/Widgets.h"
+#include "game/GameComponents.h"
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterAnimComponents(registry);
@@ -15,4 +16,5 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterNavComponents(registry);
     engine::RegisterScreenComponents(registry);
     RegisterDemoComponents(registry);
+    RegisterGameComponents(registry);
 }

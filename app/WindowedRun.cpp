@@ -1,0 +1,236 @@
+#include "app/WindowedRun.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "engine/platform/InputEvents.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/SceneManager.h"
+#include "engine/platform/Window.h"
+#include "engine/render/ImGuiPass.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/ui/Screens.h"
+
+namespace {
+
+constexpr double kCaptureFrameSeconds = 1.0 / 60.0;  // screenshots step fixed frames: the same picture every run
+constexpr double kLongestFrameSeconds = 0.1;         // after a stall the game jumps at most this far
+
+bool EnvFlag(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value && std::string(value) != "0";
+}
+
+engine::WindowOptions WindowOptionsFor(const WindowedRunOptions& options) {
+    engine::WindowOptions w;
+    w.size = options.windowSize;
+    w.fullscreen = options.fullscreen;
+    w.gl = options.gles || EnvFlag("LAYOVER_GLES") ? engine::GlRequest::Gles : engine::GlRequest::Auto;
+    // A capture may run with SDL_VIDEODRIVER=offscreen; a game nobody can see may not.
+    w.allowHeadlessDriver = !options.screenshotPath.empty();
+    w.vsync = options.screenshotPath.empty();
+    return w;
+}
+
+// Everything one run holds, torn down in reverse: the GL users before the window.
+class Run {
+public:
+    explicit Run(const WindowedRunOptions& options) : options_(options), capturing_(!options.screenshotPath.empty()) {}
+    int Start();
+
+private:
+    bool OpenGraphics(engine::Window::OpenResult opened);
+    void StartUi();
+    bool HandleEvents();
+    void Dispatch(const engine::InputEvent& event);
+    double FrameSeconds();
+    int Frame();
+    int Capture();
+    std::vector<engine::Clock*> Clocks();
+    void SetTextInput(bool wanted);
+    std::vector<engine::Scene*> Scenes();
+
+    const WindowedRunOptions& options_;
+    const bool capturing_;
+    std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<engine::ImGuiPass> ui_;
+    engine::FocusPause pause_;
+    std::vector<engine::InputEvent> events_;
+    double lastSeconds_ = 0.0;
+    double capturedSeconds_ = 0.0;
+    uint64_t frames_ = 0;
+    bool textInput_ = true;  // SDL starts with text input on
+};
+
+int Run::Start() {
+    engine::Window::OpenResult opened = engine::Window::Open(WindowOptionsFor(options_));
+    if (opened.noDisplay) {
+        std::cerr << "layover: no display to open a window on (" << opened.error
+                  << "); to play without one run: layover --headless --seconds 30 --report\n";
+        return kWindowedExitNoDisplay;
+    }
+    if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
+    StartUi();
+    lastSeconds_ = engine::Window::RealSeconds();
+    for (;;) {
+        if (!HandleEvents()) break;
+        if (const int code = Frame(); code >= 0) return code;
+    }
+    if (options_.suspend) options_.suspend();
+    return 0;
+}
+
+bool Run::OpenGraphics(engine::Window::OpenResult opened) {
+    if (!opened.window) {
+        std::cerr << "layover: cannot open a window with OpenGL 3.3 core or OpenGL ES 3.0: " << opened.error << "\n";
+        return false;
+    }
+    window_ = std::move(opened.window);
+    engine::RendererOptions ro;
+    ro.contentDir = options_.contentDir;
+    if (const char* msaa = std::getenv("LAYOVER_MSAA")) ro.msaaSamples = std::atoi(msaa);  // 0 off, 4 on
+    std::string error;
+    renderer_ = engine::Renderer::Create(ro, error);
+    if (!renderer_) {
+        std::cerr << "layover: the renderer cannot start: " << error << "\n";
+        return false;
+    }
+    engine::Log::Info("window: " + window_->VideoDriver() + ", " + renderer_->Description());
+    return true;
+}
+
+void Run::StartUi() {
+    if (!options_.ui.begin || !options_.ui.end) return;
+    ui_ = std::make_unique<engine::ImGuiPass>(options_.contentDir);
+    engine::ImGuiPass* pass = ui_.get();
+    if (!ui_->Init()) {
+        engine::Log::Warning("screens are off: " + ui_->Error());
+        ui_.reset();
+        return;
+    }
+    UiServices services;
+    services.loadImage = [pass](const std::string& path) { return pass->LoadImage(path); };
+    services.uploadTexture = [pass](const unsigned char* rgba, glm::ivec2 size) { return pass->UploadTexture(rgba, size); };
+    if (options_.ui.ready) options_.ui.ready(services);
+}
+
+bool Run::HandleEvents() {
+    events_.clear();
+    window_->PollEvents(events_);
+    using T = engine::InputEvent::Type;
+    for (const engine::InputEvent& e : events_) {
+        if (e.type == T::Quit) return false;
+        if (e.type == T::KeyDown && e.key == engine::Key::F11) {
+            window_->ToggleFullscreen();
+            continue;
+        }
+        // A capture must not stall because an unfocused window paused the game.
+        if ((e.type == T::FocusLost || e.type == T::FocusGained) && !capturing_)
+            pause_.Handle(e, Clocks(), options_.suspend);
+        Dispatch(e);
+    }
+    return true;
+}
+
+// Focus and size changes go to every handler; presses, keys and text stop at
+// the first handler that uses them (a press on a button never moves the player).
+void Run::Dispatch(const engine::InputEvent& event) {
+    using T = engine::InputEvent::Type;
+    const bool broadcast = event.type == T::FocusLost || event.type == T::FocusGained || event.type == T::Resized;
+    for (engine::InputHandler* handler : options_.inputHandlers)
+        if (handler && handler->Consume(event) && !broadcast) return;
+}
+
+double Run::FrameSeconds() {
+    if (capturing_) return kCaptureFrameSeconds;
+    const double now = engine::Window::RealSeconds();
+    const double seconds = now - lastSeconds_;
+    lastSeconds_ = now;
+    return std::clamp(seconds, 1e-4, kLongestFrameSeconds);
+}
+
+// One frame; returns an exit code to stop with, or -1 to go on.
+int Run::Frame() {
+    const double seconds = FrameSeconds();
+    const glm::ivec2 drawable = window_->DrawableSize();
+    if (ui_) options_.ui.begin(UiFrame{drawable, window_->DpiScale(), static_cast<float>(seconds)});
+    engine::SceneManager& scenes = *options_.scenes;
+    if (!scenes.Step(seconds)) {
+        for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
+        return kWindowedExitBadContent;
+    }
+    const void* drawData = ui_ ? options_.ui.end() : nullptr;
+    if (ui_ && options_.ui.wantsTextInput) SetTextInput(options_.ui.wantsTextInput());
+    const std::vector<engine::Scene*> drawn = Scenes();
+    renderer_->Render(drawn, drawable);
+    if (drawData) ui_->Draw(*static_cast<const ImDrawData*>(drawData), drawable);
+    ++frames_;
+    if (capturing_ && scenes.Active()) capturedSeconds_ += scenes.Active()->Time().deltaTime;
+    // A game that pauses itself still gets its picture taken, a little later.
+    const bool due = capturedSeconds_ + 1e-9 >= options_.screenshotAfter ||
+                     static_cast<double>(frames_) * kCaptureFrameSeconds > options_.screenshotAfter * 4.0 + 10.0;
+    if (capturing_ && due) return Capture();
+    window_->Swap();
+    return -1;
+}
+
+int Run::Capture() {
+    const glm::ivec2 size = window_->DrawableSize();
+    std::string error;
+    if (!engine::SavePng(options_.screenshotPath, renderer_->ReadPixels(size), size, error)) {
+        std::cerr << "layover: " << error << "\n";
+        return kWindowedExitScreenshot;
+    }
+    std::cout << "layover: saved " << options_.screenshotPath << " (" << size.x << "x" << size.y << ", "
+              << (renderer_->IsGles() ? "OpenGL ES" : "OpenGL core") << ")\n";
+    return 0;
+}
+
+void Run::SetTextInput(bool wanted) {
+    if (wanted == textInput_) return;
+    textInput_ = wanted;
+    window_->SetTextInput(wanted);
+}
+
+std::vector<engine::Scene*> Run::Scenes() {
+    std::vector<engine::Scene*> list;
+    if (engine::Scene* active = options_.scenes->Active()) list.push_back(active);
+    list.push_back(&options_.scenes->Kept());
+    return list;
+}
+
+std::vector<engine::Clock*> Run::Clocks() {
+    std::vector<engine::Clock*> clocks;
+    for (engine::Scene* scene : Scenes()) clocks.push_back(&scene->Time());
+    return clocks;
+}
+
+}  // namespace
+
+UiHooks ScreenHooks(engine::Screens& screens, engine::SceneManager& scenes) {
+    UiHooks hooks;
+    hooks.ready = [&screens](const UiServices& services) {
+        const engine::FontAtlasPixels atlas = screens.FontAtlas();
+        screens.SetFontTexture(services.uploadTexture(atlas.pixels, {atlas.width, atlas.height}));
+        screens.SetTextureResolver(services.loadImage);
+    };
+    hooks.begin = [&screens, &scenes](const UiFrame& frame) {
+        screens.BeginFrame(frame.drawableSize, frame.dpiScale, frame.seconds);
+        if (engine::Scene* active = scenes.Active()) screens.BuildScene(*active);
+        screens.BuildScene(scenes.Kept());
+    };
+    hooks.end = [&screens] { return screens.EndFrame(); };
+    hooks.wantsTextInput = [&screens] { return screens.WantsTextInput(); };
+    return hooks;
+}
+
+int RunWindowed(const WindowedRunOptions& options) {
+    if (!options.scenes) return kWindowedExitBadContent;
+    Run run(options);
+    return run.Start();
+}

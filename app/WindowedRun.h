@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/ext/vector_int2.hpp>
+
+namespace engine {
+class InputHandler;
+class SceneManager;
+class Screens;
+}  // namespace engine
+
+/// Exit codes of a windowed run (0 is a normal quit or a saved screenshot).
+inline constexpr int kWindowedExitBadContent = 4;  ///< a scene load failed mid-run (same as the headless run)
+inline constexpr int kWindowedExitNoDisplay = 5;   ///< no display to open a window on
+inline constexpr int kWindowedExitNoGraphics = 6;  ///< no usable GL 3.3 core / GLES 3.0 context
+inline constexpr int kWindowedExitScreenshot = 7;  ///< the screenshot could not be written
+
+/// One frame of the screens, as the window sees it.
+struct UiFrame {
+    glm::ivec2 drawableSize{0};  ///< [pixels]; pointer events use these units too
+    float dpiScale = 1.0f;       ///< how much to enlarge for legibility [Limit: 1 .. 4]
+    float seconds = 0.0f;        ///< real time since the last frame [s] (never 0)
+};
+
+/// What the screens get once the GL context exists. Texture ids are usable as ImTextureID.
+struct UiServices {
+    /// A PNG (absolute or relative to the content folder) as a texture id; 0 when unreadable.
+    std::function<uint64_t(const std::string& pngPath)> loadImage;
+    /// Uploads RGBA8 pixels (rows from the top; a font atlas) and returns the texture id.
+    std::function<uint64_t(const unsigned char* rgba, glm::ivec2 size)> uploadTexture;
+};
+
+/// How the screens hook into the window loop. ImGui types stay in .cpp files,
+/// so the draw data travels as `const void*` (a `const ImDrawData*`).
+struct UiHooks {
+    /// Once, after GL is up and before the first frame (upload the font atlas here).
+    std::function<void(const UiServices&)> ready;
+    /// Before the scene steps: start the frame and build the widgets (clicks fire here).
+    std::function<void(const UiFrame&)> begin;
+    /// After the scene stepped: end the frame; returns its `const ImDrawData*`, or null.
+    std::function<const void*()> end;
+    /// Whether a text field has the keyboard (phones then show theirs); may be empty.
+    std::function<bool()> wantsTextInput;
+};
+
+/// The hooks that run `screens` over every scene `scenes` shows (the active
+/// one and the kept objects'). Put `screens.Input()` first in the input handlers.
+UiHooks ScreenHooks(engine::Screens& screens, engine::SceneManager& scenes);
+
+/// What the windowed run needs from main.
+struct WindowedRunOptions {
+    engine::SceneManager* scenes = nullptr;  ///< the loaded game (required); stepped and drawn every frame
+    std::string contentDir;                  ///< where relative texture and image paths are looked up
+    glm::ivec2 windowSize{1280, 720};        ///< [points]; 720x1280 for a phone held upright
+    bool fullscreen = false;                 ///< start in desktop fullscreen (F11 toggles)
+    bool gles = false;                       ///< ask for OpenGL ES 3.0 (also when LAYOVER_GLES=1)
+    std::string screenshotPath;              ///< when set: run `screenshotAfter` game seconds, save a PNG, exit
+    double screenshotAfter = 0.0;            ///< [game seconds] [Limit: >= 0]
+    std::vector<engine::InputHandler*> inputHandlers;  ///< in order (screens, then joystick); pointers must outlive the run
+    std::function<void()> suspend;           ///< called when the game goes to the background or the window closes: save
+    UiHooks ui;                              ///< empty: no screens
+};
+
+/// Opens the window and runs the game until it is closed (or the screenshot is
+/// saved). Returns 0 or one of the kWindowedExit codes. Without a display it
+/// prints one line naming the headless command and returns at once.
+int RunWindowed(const WindowedRunOptions& options);

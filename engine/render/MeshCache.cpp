@@ -1,0 +1,63 @@
+#include "engine/render/MeshCache.h"
+
+#include <bit>
+#include <functional>
+
+#include <glm/geometric.hpp>
+
+namespace engine::gl {
+
+size_t MeshCache::KeyHash::operator()(const PrimitiveKey& k) const {
+    size_t h = static_cast<size_t>(k.primitive) * 0x9E3779B97F4A7C15ull;
+    auto mix = [&h](uint32_t v) { h ^= v + 0x9E3779B9u + (h << 6) + (h >> 2); };
+    mix(std::bit_cast<uint32_t>(k.shape.x));
+    mix(std::bit_cast<uint32_t>(k.shape.y));
+    mix(std::bit_cast<uint32_t>(k.shape.z));
+    mix(std::bit_cast<uint32_t>(k.radius));
+    mix(static_cast<uint32_t>(k.segments));
+    return h;
+}
+
+MeshCache::MeshCache(const Api& api) : api_(api) {
+    api_.GenBuffers(1, &vertexBuffer_);
+    api_.GenBuffers(1, &indexBuffer_);
+}
+
+MeshCache::~MeshCache() {
+    api_.DeleteBuffers(1, &vertexBuffer_);
+    api_.DeleteBuffers(1, &indexBuffer_);
+}
+
+const MeshSlot& MeshCache::Get(const PrimitiveKey& key) {
+    if (auto it = slots_.find(key); it != slots_.end()) return it->second;
+    MeshData mesh = BuildPrimitive(key);
+    // Indices are absolute in the shared buffer: GLES 3.0 has no base-vertex draws.
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    MeshSlot slot;
+    slot.id = static_cast<uint32_t>(slots_.size());
+    slot.firstIndex = static_cast<uint32_t>(indices_.size());
+    slot.indexCount = static_cast<uint32_t>(mesh.indices.size());
+    slot.boundsCenter = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+    slot.boundsRadius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    vertices_.insert(vertices_.end(), mesh.vertices.begin(), mesh.vertices.end());
+    for (const uint32_t i : mesh.indices) indices_.push_back(base + i);
+    dirty_ = true;
+    return slots_.emplace(key, slot).first->second;
+}
+
+bool MeshCache::Upload() {
+    if (!dirty_) return false;
+    api_.BindVertexArray(0);  // the index binding below must not land in a vertex array
+    api_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    api_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(MeshVertex)), vertices_.data(),
+                    GL_STATIC_DRAW);
+    api_.BindBuffer(GL_ARRAY_BUFFER, 0);
+    api_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    api_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
+                    indices_.data(), GL_STATIC_DRAW);
+    api_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace engine::gl

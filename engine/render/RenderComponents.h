@@ -1,0 +1,11 @@
+#pragma once
+
+namespace engine {
+
+class ComponentRegistry;
+
+/// Registers the render components (MeshRenderer, Camera, DirectionalLight,
+/// BlobShadow, WorldLabel, ParticleEmitter) so scene files can name them.
+void RegisterRenderComponents(ComponentRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RendererImpl.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/Shaders.h"
+
+namespace engine {
+
+namespace {
+
+constexpr GLsizei kSurfaceStride = sizeof(SurfaceInstance);
+constexpr GLsizei kEffectStride = 3 * sizeof(glm::vec4);
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+GLuint UploadFontAtlas(const gl::Api& api, const Font& font) {
+    GLuint name = 0;
+    api.GenTextures(1, &name);
+    api.BindTexture(GL_TEXTURE_2D, name);
+    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const glm::ivec2 size = font.AtlasSize();
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE, font.AtlasPixels().data());
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    api.GenerateMipmap(GL_TEXTURE_2D);
+    return name;
+}
+
+}  // namespace
+
+const RenderSystem* SystemOf(const Scene& scene) { return scene.FindSystem<RenderSystem>(); }
+
+Renderer::Impl::~Impl() {
+    if (!loaded) return;  // no entry points: nothing was made
+    ReleaseTargets();
+    for (GLuint program : {surface.id, water.id, shadow.id, particle.id, label.id, present.id})
+        if (program) api.DeleteProgram(program);
+    const GLuint arrays[] = {surfaceVao, waterVao, effectVao, labelVao, presentVao};
+    api.DeleteVertexArrays(5, arrays);
+    const GLuint buffers[] = {instanceBuffer, effectBuffer, labelBuffer};
+    api.DeleteBuffers(3, buffers);
+    if (fontTexture) api.DeleteTextures(1, &fontTexture);
+}
+
+bool Renderer::Impl::Init(std::string& error) {
+    if (!gl::Load(api, error)) return false;
+    loaded = true;
+    if (!BuildPrograms(error)) return false;
+    meshes = std::make_unique<gl::MeshCache>(api);
+    textures = std::make_unique<gl::TextureCache>(api, options.contentDir);
+    std::string fontError;
+    if (font.Load(options.fontPath.empty() ? Font::DefaultPath() : options.fontPath, fontError))
+        fontTexture = UploadFontAtlas(api, font);
+    else
+        Log::Warning(fontError + "; world labels will not show");
+    api.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    BuildVertexArrays();
+    gl::DrainErrors(api);
+    return true;
+}
+
+bool Renderer::Impl::BuildPrograms(std::string& error) {
+    using namespace shaders;
+    surface.id = gl::BuildProgram(api, "surface", kSurfaceVertex, kSurfaceFragment, error);
+    water.id = surface.id ? gl::BuildProgram(api, "water", kWaterVertex, kWaterFragment, error) : 0;
+    shadow.id = water.id ? gl::BuildProgram(api, "shadow", kShadowVertex, kShadowFragment, error) : 0;
+    particle.id = shadow.id ? gl::BuildProgram(api, "particle", kParticleVertex, kParticleFragment, error) : 0;
+    label.id = particle.id ? gl::BuildProgram(api, "label", kLabelVertex, kLabelFragment, error) : 0;
+    present.id = label.id ? gl::BuildProgram(api, "present", kPresentVertex, kPresentFragment, error) : 0;
+    if (!present.id) return false;
+    auto at = [this](GLuint program, const char* name) { return api.GetUniformLocation(program, name); };
+    surface = {surface.id,          at(surface.id, "uViewProj"), at(surface.id, "uTexture"),
+               at(surface.id, "uLightDir"), at(surface.id, "uLightColor"), at(surface.id, "uSky"),
+               at(surface.id, "uGround"),   at(surface.id, "uCameraPos")};
+    water = {water.id,
+             at(water.id, "uModel"),        at(water.id, "uViewProj"),     at(water.id, "uTime"),
+             at(water.id, "uWaveHeight"),   at(water.id, "uWaveSpeed"),    at(water.id, "uWaterColor"),
+             at(water.id, "uDeepColor"),    at(water.id, "uFoamColor"),    at(water.id, "uTiling"),
+             at(water.id, "uMoveDirection"), at(water.id, "uUseTexture"),  at(water.id, "uTexture"),
+             at(water.id, "uCameraPos"),    at(water.id, "uSky")};
+    for (EffectProgram* p : {&shadow, &particle, &label})
+        *p = {p->id, at(p->id, "uViewProj"), at(p->id, "uCameraRight"), at(p->id, "uCameraUp"),
+              at(p->id, "uShadowColor"), at(p->id, "uAtlas"), at(p->id, "uEmPerUnit")};
+    present = {present.id, at(present.id, "uScene"), at(present.id, "uVignette"), at(present.id, "uAspect"),
+               at(present.id, "uTexel"), at(present.id, "uSmooth")};
+    return true;
+}
+
+void Renderer::Impl::BuildVertexArrays() {
+    GLuint arrays[5];
+    api.GenVertexArrays(5, arrays);
+    surfaceVao = arrays[0], waterVao = arrays[1], effectVao = arrays[2], labelVao = arrays[3], presentVao = arrays[4];
+    GLuint buffers[3];
+    api.GenBuffers(3, buffers);
+    instanceBuffer = buffers[0], effectBuffer = buffers[1], labelBuffer = buffers[2];
+
+    api.BindVertexArray(labelVao);
+    api.BindBuffer(GL_ARRAY_BUFFER, labelBuffer);
+    const GLsizei stride = sizeof(LabelVertex);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(LabelVertex, position)));
+    api.EnableVertexAttribArray(1);
+    api.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(LabelVertex, uv)));
+    api.EnableVertexAttribArray(2);
+    api.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(LabelVertex, color)));
+    api.EnableVertexAttribArray(3);
+    api.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(LabelVertex, outline)));
+    api.EnableVertexAttribArray(4);
+    api.VertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(LabelVertex, style)));
+    api.BindVertexArray(0);
+}
+
+void BindMeshAttributes(const gl::Api& api, const gl::MeshCache& meshes, bool withNormals) {
+    api.BindBuffer(GL_ARRAY_BUFFER, meshes.VertexBuffer());
+    const GLsizei stride = sizeof(MeshVertex);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, position)));
+    if (withNormals) {
+        api.EnableVertexAttribArray(1);
+        api.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, normal)));
+        api.EnableVertexAttribArray(2);
+        api.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
+    }
+    api.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshes.IndexBuffer());
+}
+
+// Without base-instance draws (absent from GLES 3.0) each group re-points the
+// per-instance attributes at its first instance.
+void Renderer::Impl::BindSurfaceAttributes(size_t firstInstance) {
+    api.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t base = firstInstance * kSurfaceStride;
+    for (GLuint i = 0; i < 7; ++i) {
+        api.EnableVertexAttribArray(3 + i);
+        api.VertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kSurfaceStride, Offset(base + i * sizeof(glm::vec4)));
+        api.VertexAttribDivisor(3 + i, 1);
+    }
+}
+
+void Renderer::Impl::BindEffectAttributes(size_t firstInstance) {
+    api.BindBuffer(GL_ARRAY_BUFFER, effectBuffer);
+    const size_t base = firstInstance * kEffectStride;
+    for (GLuint i = 0; i < 3; ++i) {
+        api.EnableVertexAttribArray(3 + i);
+        api.VertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, kEffectStride, Offset(base + i * sizeof(glm::vec4)));
+        api.VertexAttribDivisor(3 + i, 1);
+    }
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    if (!impl->Init(error)) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::Render(std::span<Scene* const> scenes, glm::ivec2 framebufferSize) {
+    const auto start = std::chrono::steady_clock::now();
+    Impl& r = *impl_;
+    r.stats = {};
+    framebufferSize = glm::max(framebufferSize, glm::ivec2(1));
+    FrameView view;
+    const bool hasCamera = r.FindView(scenes, framebufferSize, view);
+    r.EnsureTargets(framebufferSize);
+    r.BeginScene(view, framebufferSize);
+    if (hasCamera) {
+        r.opaque.clear(), r.transparent.clear(), r.waters.clear(), r.instances.clear();
+        for (Scene* scene : scenes)
+            if (const RenderSystem* system = SystemOf(*scene)) r.CollectSurfaces(*system, view);
+        r.meshes->Upload();
+        r.DrawSurfaces(r.opaque, false, view);
+        r.DrawShadows(scenes, view);
+        r.DrawWater(view);
+        r.DrawSurfaces(r.transparent, true, view);
+        r.DrawParticles(scenes, view);
+        r.DrawLabels(scenes, view);
+    }
+    r.Present(view, framebufferSize);
+    r.stats.glErrors = gl::DrainErrors(r.api);
+    r.stats.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 size) const {
+    const gl::Api& api = impl_->api;
+    std::vector<uint8_t> pixels(static_cast<size_t>(size.x) * static_cast<size_t>(size.y) * 4);
+    api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    api.ReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows start at the bottom; images start at the top.
+    const size_t row = static_cast<size_t>(size.x) * 4;
+    for (int y = 0; y < size.y / 2; ++y)
+        std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(y * row),
+                         pixels.begin() + static_cast<ptrdiff_t>((y + 1) * row),
+                         pixels.begin() + static_cast<ptrdiff_t>((size.y - 1 - y) * row));
+    return pixels;
+}
+
+void Renderer::Finish() const { impl_->api.Finish(); }
+const RenderStats& Renderer::Stats() const { return impl_->stats; }
+bool Renderer::IsGles() const { return impl_->api.gles; }
+std::string Renderer::Description() const { return impl_->api.version + " | " + impl_->api.renderer; }
+int Renderer::MsaaSamples() const { return impl_->targets.samples; }
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RendererImpl.h"
+
+namespace engine {
+
+namespace {
+
+glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+bool InsideFrustum(const glm::vec4 planes[6], glm::vec3 center, float radius) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(glm::vec3(planes[i]), center) + planes[i].w < -radius) return false;
+    return true;
+}
+
+glm::mat4 ModelOf(const MeshRenderer& r, const PrimitiveShape& shape) {
+    return glm::scale(glm::translate(r.Object().LocalToWorld(), r.center), shape.scale);
+}
+
+SurfaceInstance InstanceOf(const MeshRenderer& r, const glm::mat4& model, const Color& color) {
+    SurfaceInstance instance;
+    instance.model = model;
+    instance.color = Vec(color);
+    instance.tiling = r.LookUpVector("_Tiling").value_or(glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+    if (instance.tiling.x == 0.0f && instance.tiling.y == 0.0f) instance.tiling = {1.0f, 1.0f, 0.0f, 0.0f};
+    const float emission = r.GetShading() == Shading::Unlit ? 1.0f : 0.0f;
+    instance.params = {r.LookUpVector("_Emission").value_or(glm::vec4(emission)).x, 0.0f, 0.0f, 0.0f};
+    return instance;
+}
+
+}  // namespace
+
+void Renderer::Impl::CollectSurfaces(const RenderSystem& system, const FrameView& view) {
+    BuildTimer timer(stats.buildMilliseconds);
+    for (const MeshRenderer* r : system.Renderers()) {
+        if (!r->IsActiveAndEnabled()) continue;
+        // Cull on a sphere around the shape before choosing its mesh.
+        const SceneObject& o = r->Object();
+        const glm::vec3 center = o.TransformPoint(r->center);
+        const float radius = 0.5f * glm::length(r->size * o.LossyScale());
+        if (!InsideFrustum(view.frustum, center, radius)) {
+            stats.culled++;
+            continue;
+        }
+        const float depth = glm::dot(center - view.cameraPos, view.cameraForward);
+        const float pixels = depth > 0.1f ? 2.0f * radius * view.focalPixels / depth : 1e6f;
+        const int32_t segments = SegmentsForScreenSize(r->primitive, r->segments, pixels);
+        const PrimitiveShape shape = ShapeFor(r->primitive, r->size, r->cornerRadius, segments);
+        const gl::MeshSlot& mesh = meshes->Get(shape.key);
+        const glm::mat4 model = ModelOf(*r, shape);
+        if (r->GetShading() == Shading::Water) {
+            waters.push_back({depth, &mesh, model, r});
+            continue;
+        }
+        AddSurface(*r, mesh, model, depth);
+    }
+}
+
+void Renderer::Impl::AddSurface(const MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth) {
+    const Color color = r.DrawColor();
+    const std::string* path = r.LookUpTexture("_MainTex");
+    SurfaceItem item;
+    item.texture = path ? textures->Get(*path) : textures->White();
+    item.mesh = &mesh;
+    item.depth = depth;
+    item.key = (static_cast<uint64_t>(item.texture) << 32) | mesh.id;
+    item.instance = static_cast<uint32_t>(instances.size());
+    instances.push_back(InstanceOf(r, model, color));
+    (color.a < 0.999f ? transparent : opaque).push_back(item);
+}
+
+// Opaque surfaces go by texture and mesh (near first inside a group, for early
+// depth rejection); see-through ones far to near. Instances are copied in that order.
+void Renderer::Impl::SortSurfaces(std::vector<SurfaceItem>& items, bool seeThrough) {
+    BuildTimer timer(stats.buildMilliseconds);
+    if (seeThrough)
+        std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
+    else
+        std::sort(items.begin(), items.end(),
+                  [](const auto& a, const auto& b) { return a.key != b.key ? a.key < b.key : a.depth < b.depth; });
+    sortedInstances.clear();
+    for (const SurfaceItem& item : items) sortedInstances.push_back(instances[item.instance]);
+}
+
+void Renderer::Impl::UseSurfaceProgram(const FrameView& view) {
+    api.UseProgram(surface.id);
+    stats.bindings++;
+    api.UniformMatrix4fv(surface.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    api.Uniform3f(surface.lightDir, view.lightDir.x, view.lightDir.y, view.lightDir.z);
+    api.Uniform3f(surface.lightColor, view.lightColor.x, view.lightColor.y, view.lightColor.z);
+    api.Uniform3f(surface.sky, view.sky.x, view.sky.y, view.sky.z);
+    api.Uniform3f(surface.ground, view.ground.x, view.ground.y, view.ground.z);
+    api.Uniform3f(surface.cameraPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
+    api.Uniform1i(surface.texture, 0);
+}
+
+// One instanced call per run of equal mesh and texture.
+void Renderer::Impl::DrawSurfaces(std::vector<SurfaceItem>& items, bool seeThrough, const FrameView& view) {
+    if (items.empty()) return;
+    SortSurfaces(items, seeThrough);
+    api.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sortedInstances.size() * sizeof(SurfaceInstance)),
+                   sortedInstances.data(), GL_STREAM_DRAW);
+    UseSurfaceProgram(view);
+    api.BindVertexArray(surfaceVao);
+    BindMeshAttributes(api, *meshes, true);
+    if (seeThrough) BeginBlending();
+    api.ActiveTexture(GL_TEXTURE0);
+    GLuint boundTexture = 0;
+    for (size_t first = 0; first < items.size();) {
+        size_t last = first + 1;
+        while (last < items.size() && items[last].key == items[first].key) ++last;
+        if (items[first].texture != boundTexture) {
+            api.BindTexture(GL_TEXTURE_2D, boundTexture = items[first].texture);
+            stats.bindings++;
+        }
+        BindSurfaceAttributes(first);
+        DrawMesh(*items[first].mesh, static_cast<GLsizei>(last - first));
+        first = last;
+    }
+    EndPass();
+}
+
+void Renderer::Impl::DrawMesh(const gl::MeshSlot& mesh, GLsizei instanceCount) {
+    api.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<const void*>(size_t{mesh.firstIndex} * sizeof(uint32_t)), instanceCount);
+    stats.drawCalls++;
+    stats.instances += instanceCount;
+    stats.triangles += instanceCount * static_cast<int>(mesh.indexCount / 3);
+}
+
+// Premultiplied alpha over what is drawn, without writing depth.
+void Renderer::Impl::BeginBlending() {
+    api.Enable(GL_BLEND);
+    api.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    api.DepthMask(GL_FALSE);
+}
+
+void Renderer::Impl::EndPass() {
+    api.BindVertexArray(0);
+    api.DepthMask(GL_TRUE);
+    api.Disable(GL_BLEND);
+}
+
+void Renderer::Impl::DrawWater(const FrameView& view) {
+    if (waters.empty()) return;
+    std::sort(waters.begin(), waters.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
+    api.UseProgram(water.id);
+    stats.bindings++;
+    api.UniformMatrix4fv(water.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    api.Uniform1f(water.time, view.time);
+    api.Uniform3f(water.cameraPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
+    api.Uniform3f(water.sky, view.sky.x, view.sky.y, view.sky.z);
+    api.Uniform1i(water.texture, 0);
+    BeginBlending();
+    api.BindVertexArray(waterVao);
+    BindMeshAttributes(api, *meshes, true);
+    api.ActiveTexture(GL_TEXTURE0);
+    for (const WaterItem& w : waters) {
+        SetWaterUniforms(*w.renderer, w.model);
+        api.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(w.mesh->indexCount), GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(size_t{w.mesh->firstIndex} * sizeof(uint32_t)));
+        stats.drawCalls++;
+        stats.instances++;
+        stats.triangles += static_cast<int>(w.mesh->indexCount / 3);
+    }
+    EndPass();
+}
+
+// The water's look, from the renderer's property block and material.
+void Renderer::Impl::SetWaterUniforms(const MeshRenderer& r, const glm::mat4& model) {
+    auto value = [&r](std::string_view name, glm::vec4 fallback) { return r.LookUpVector(name).value_or(fallback); };
+    auto set4 = [this](GLint at, glm::vec4 v) { api.Uniform4f(at, v.x, v.y, v.z, v.w); };
+    const glm::vec4 base = value("_WaterColor", Vec(r.DrawColor()));
+    set4(water.waterColor, base);
+    set4(water.deepColor, value("_DeepColor", glm::vec4(glm::vec3(base) * glm::vec3(0.55f, 0.7f, 0.85f), base.a)));
+    set4(water.foamColor, value("_FoamColor", glm::vec4(1.0f, 1.0f, 1.0f, 0.85f)));
+    set4(water.tiling, value("_Tiling", glm::vec4(4.0f, 4.0f, 0.0f, 0.0f)));
+    set4(water.moveDirection, value("_MoveDirection", glm::vec4(0.08f, 0.05f, 0.0f, 0.0f)));
+    api.Uniform1f(water.waveHeight, value("_WaveHeight", glm::vec4(0.03f)).x);
+    api.Uniform1f(water.waveSpeed, value("_WaveSpeed", glm::vec4(1.0f)).x);
+    api.UniformMatrix4fv(water.model, 1, GL_FALSE, glm::value_ptr(model));
+    const std::string* path = r.LookUpTexture("_MainTex");
+    api.Uniform1f(water.useTexture, path ? 1.0f : 0.0f);
+    api.BindTexture(GL_TEXTURE_2D, path ? textures->Get(*path) : textures->White());
+}
+
+}  // namespace engine

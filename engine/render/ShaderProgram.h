@@ -1,0 +1,21 @@
+#pragma once
+
+// Engine-internal: compiles one GLSL body for either context.
+
+#include <string>
+#include <string_view>
+
+#include "engine/render/Gl.h"
+
+namespace engine::gl {
+
+/// The line(s) put in front of every shader body: "#version 330 core" on
+/// desktop GL, "#version 300 es" with default precisions on GLES.
+std::string ShaderPrelude(bool gles);
+
+/// Compiles and links a program from vertex and fragment bodies written once
+/// for both contexts. Returns 0 and fills `error` (with the compiler's log) on failure.
+GLuint BuildProgram(const Api& api, std::string_view name, std::string_view vertexBody,
+                    std::string_view fragmentBody, std::string& error);
+
+}  // namespace engine::gl

@@ -1,0 +1,328 @@
+#include "engine/render/Shaders.h"
+
+namespace engine::shaders {
+
+const std::string_view kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iTiling;
+layout(location = 9) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Inverse-transpose for rotation times scale, without a matrix inverse.
+    vec3 scale2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
+    vWorld = world.xyz;
+    vUv = aUv * iTiling.xy + iTiling.zw;
+    vColor = iColor;
+    vParams = iParams;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const std::string_view kSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uTexture;
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+layout(location = 0) out vec4 outColor;
+// Bright surfaces roll off towards white instead of clipping flat.
+vec3 Shoulder(vec3 c) {
+    vec3 over = max(c - 0.85, 0.0);
+    return min(c, vec3(0.85)) + over / (1.0 + over / 0.15);
+}
+void main() {
+    vec4 albedo = vColor * texture(uTexture, vUv);
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - vWorld);
+    // Wrapped diffuse and a sky/ground ambient: no side is ever black.
+    float diffuse = clamp((dot(n, uLightDir) + 0.4) / 1.4, 0.0, 1.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    // Walls and furniture darken a little towards the floor, a cheap contact shade.
+    float contact = mix(1.0, mix(0.82, 1.0, smoothstep(0.0, 0.9, vWorld.y)), 1.0 - abs(n.y));
+    vec3 h = normalize(uLightDir + v);
+    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
+    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) * contact + uLightColor * spec + uSky * rim;
+    vec3 color = mix(Shoulder(lit), albedo.rgb, clamp(vParams.x, 0.0, 1.0));
+    outColor = vec4(color * albedo.a, albedo.a);
+}
+)";
+
+const std::string_view kWaterVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform float uTime;
+uniform float uWaveHeight;
+uniform float uWaveSpeed;
+out vec3 vWorld;
+out vec2 vUv;
+out float vWave;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    float t = uTime * uWaveSpeed;
+    float wave = sin(world.x * 1.7 + t * 1.3) * 0.6 + sin(world.z * 2.3 - t * 1.1) * 0.4;
+    // Only upwards: the surface never dips under the basin it sits in.
+    world.y += uWaveHeight * (wave * 0.5 + 0.5);
+    vWorld = world.xyz;
+    vUv = aUv;
+    vWave = wave;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const std::string_view kWaterFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in float vWave;
+uniform vec4 uWaterColor;
+uniform vec4 uDeepColor;
+uniform vec4 uFoamColor;
+uniform vec4 uTiling;
+uniform vec4 uMoveDirection;
+uniform float uTime;
+uniform float uUseTexture;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec3 uSky;
+layout(location = 0) out vec4 outColor;
+// Three travelling wave trains over a gently warped plane: their sum gives
+// soft light and dark swells, and its peaks thin bright crests.
+float Swell(vec2 p, vec2 direction, float speed, float t) {
+    return sin(dot(p, direction) * 6.2831853 + t * speed);
+}
+void main() {
+    vec2 p = vUv * uTiling.xy + uTiling.zw + uMoveDirection.xy * uTime;
+    p += 0.12 * vec2(sin(p.y * 5.1 + uTime * 1.1), cos(p.x * 4.3 - uTime * 0.9));
+    float h = Swell(p, vec2(0.9, 0.35), 1.3, uTime) + Swell(p, vec2(-0.3, 1.0), 1.0, uTime) +
+              0.6 * Swell(p * 1.9, vec2(0.7, -0.75), 1.7, uTime);
+    float crest = smoothstep(1.75, 2.35, h);
+    float shade = smoothstep(-2.6, 2.6, h);
+    vec4 water = mix(uDeepColor, uWaterColor, shade);
+    if (uUseTexture > 0.5) water *= texture(uTexture, p);
+    // Foam along the rim of the surface and on the crests.
+    float edge = min(min(vUv.x, 1.0 - vUv.x) * uTiling.x, min(vUv.y, 1.0 - vUv.y) * uTiling.y);
+    float rim = 1.0 - smoothstep(0.04, 0.1, edge + 0.02 * vWave);
+    float foam = clamp(max(rim, crest * 0.7), 0.0, 1.0);
+    vec3 v = normalize(uCameraPos - vWorld);
+    float fresnel = pow(1.0 - max(v.y, 0.0), 3.0);
+    vec3 color = mix(water.rgb, uSky, fresnel * 0.35);
+    color = mix(color, uFoamColor.rgb, foam * uFoamColor.a);
+    float alpha = clamp(max(water.a + fresnel * 0.2, foam * uFoamColor.a), 0.0, 1.0);
+    outColor = vec4(color * alpha, alpha);
+}
+)";
+
+const std::string_view kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iCenter;   // xyz, opacity
+layout(location = 4) in vec4 iShape;    // diameter x, diameter z, cos yaw, sin yaw
+layout(location = 5) in vec4 iSoft;     // softness
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out float vOpacity;
+out float vSoftness;
+void main() {
+    vec2 local = aPosition.xz * iShape.xy;
+    vec2 turned = vec2(local.x * iShape.z + local.y * iShape.w, -local.x * iShape.w + local.y * iShape.z);
+    vLocal = aPosition.xz * 2.0;
+    vOpacity = iCenter.w;
+    vSoftness = iSoft.x;
+    gl_Position = uViewProj * vec4(iCenter.x + turned.x, iCenter.y, iCenter.z + turned.y, 1.0);
+}
+)";
+
+const std::string_view kShadowFragment = R"(
+in vec2 vLocal;
+in float vOpacity;
+in float vSoftness;
+uniform vec3 uShadowColor;
+layout(location = 0) out vec4 outColor;
+void main() {
+    float r = length(vLocal);
+    float fade = 1.0 - smoothstep(1.0 - vSoftness, 1.0, r);
+    float alpha = vOpacity * fade * (0.6 + 0.4 * fade);
+    outColor = vec4(uShadowColor * alpha, alpha);
+}
+)";
+
+const std::string_view kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iPlace;   // xyz, size
+layout(location = 4) in vec4 iColor;
+layout(location = 5) in vec4 iLook;    // shape, rotation [rad]
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vLocal;
+out vec4 vColor;
+out float vShape;
+void main() {
+    vec2 corner = aPosition.xz;
+    float c = cos(iLook.y), s = sin(iLook.y);
+    vec2 turned = vec2(corner.x * c - corner.y * s, corner.x * s + corner.y * c);
+    vec3 world = iPlace.xyz + (uCameraRight * turned.x + uCameraUp * turned.y) * iPlace.w;
+    vLocal = corner * 2.0;
+    vColor = iColor;
+    vShape = iLook.x;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const std::string_view kParticleFragment = R"(
+in vec2 vLocal;
+in vec4 vColor;
+in float vShape;
+layout(location = 0) out vec4 outColor;
+void main() {
+    vec2 p = vLocal;
+    float alpha;
+    vec3 tint = vColor.rgb;
+    if (vShape < 0.5) {
+        alpha = 1.0 - smoothstep(0.35, 1.0, length(p));
+    } else if (vShape < 1.5) {
+        vec2 a = abs(p);
+        float star = max(1.0 - a.x * 7.0 - a.y * 1.1, 1.0 - a.y * 7.0 - a.x * 1.1);
+        float core = 1.0 - smoothstep(0.0, 0.45, length(p));
+        alpha = clamp(max(star, core), 0.0, 1.0);
+        tint = mix(tint, vec3(1.0), core * 0.6);
+    } else {
+        // A banknote: a rounded 2:1 card with a darker border and a pale oval.
+        vec2 q = abs(p) - vec2(0.8, 0.36);
+        float box = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - 0.12;
+        alpha = 1.0 - smoothstep(-0.04, 0.02, box);
+        float border = smoothstep(-0.16, -0.1, box);
+        float oval = 1.0 - smoothstep(0.18, 0.24, length(p * vec2(0.9, 1.6)));
+        tint *= mix(1.0, 0.72, border) * mix(1.0, 1.25, oval);
+    }
+    alpha *= vColor.a;
+    outColor = vec4(tint * alpha, alpha);
+}
+)";
+
+const std::string_view kLabelVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in vec2 aStyle;  // outline width [em], em per metre
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec2 vStyle;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vOutline = aOutline;
+    vStyle = aStyle;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const std::string_view kLabelFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec2 vStyle;
+uniform sampler2D uAtlas;
+uniform float uEmPerUnit;
+layout(location = 0) out vec4 outColor;
+void main() {
+    // Distance outside the glyph outline, in em.
+    float outside = (0.50196 - texture(uAtlas, vUv).r) * uEmPerUnit;
+    float aa = max(fwidth(outside) * 0.75, 1e-4);
+    float fill = 1.0 - smoothstep(-aa, aa, outside);
+    float rim = (1.0 - smoothstep(-aa, aa, outside - vStyle.x)) * vOutline.a;
+    float alpha = max(fill * vColor.a, rim);
+    vec3 color = mix(vOutline.rgb, vColor.rgb, fill);
+    outColor = vec4(color * alpha, alpha);
+}
+)";
+
+const std::string_view kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const std::string_view kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uVignette;
+uniform float uAspect;
+uniform vec2 uTexel;     // one pixel in uv
+uniform float uSmooth;   // 1: soften stair-stepped edges (when the scene is not multisampled)
+layout(location = 0) out vec4 outColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 SmoothEdges(vec3 c) {
+    vec3 n = texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb;
+    vec3 s = texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb;
+    vec3 e = texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb;
+    vec3 w = texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb;
+    float l = Luma(c), ln = Luma(n), ls = Luma(s), le = Luma(e), lw = Luma(w);
+    float contrast = max(max(ln, ls), max(max(le, lw), l)) - min(min(ln, ls), min(min(le, lw), l));
+    // Blend towards the neighbours only where a hard edge crosses the pixel.
+    float amount = smoothstep(0.04, 0.25, contrast) * 0.55;
+    return mix(c, (n + s + e + w) * 0.25, amount);
+}
+void main() {
+    vec3 color = texture(uScene, vUv).rgb;
+    if (uSmooth > 0.5) color = SmoothEdges(color);
+    vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0) / max(uAspect, 1.0);
+    color *= 1.0 - uVignette * smoothstep(0.25, 0.75, length(d));
+    outColor = vec4(color, 1.0);
+}
+)";
+
+const std::string_view kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const std::string_view kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+}  // namespace engine::shaders

@@ -1,0 +1,39 @@
+#include "game/GameComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/areas/Block.h"
+#include "game/areas/ObjectLock.h"
+#include "game/areas/StarRating.h"
+#include "game/effects/Sound.h"
+#include "game/effects/SoundHapticManager.h"
+#include "game/player/CarryHolder.h"
+#include "game/player/CarryPerson.h"
+#include "game/player/PlayerCameraFollow.h"
+#include "game/player/PlayerController.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/RateUsDialog.h"
+#include "game/screens/UiManager.h"
+#include "game/screens/UiWorker.h"
+#include "game/stations/Bed.h"
+#include "game/stations/Customer.h"
+#include "game/stations/SittingTrigger.h"
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    using namespace game;
+    registry.Register<PlayerController>();
+    registry.Register<PlayerCameraFollow>();
+    registry.Register<CarryHolder>();
+    registry.Register<CarryPerson>();
+    registry.Register<Block>();
+    registry.Register<StarRating>();
+    registry.Register<ObjectLock>();
+    registry.Register<Bed>();
+    registry.Register<Customer>();
+    registry.Register<SittingTrigger>();
+    registry.Register<UiManager>();
+    registry.Register<UiWorker>();
+    registry.Register<RateUsDialog>();
+    registry.Register<MainMenu>();
+    registry.Register<SoundHapticManager>();
+    registry.Register<Sound>();
+}

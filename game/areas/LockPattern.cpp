@@ -1,0 +1,28 @@
+#include "game/areas/LockPattern.h"
+
+#include "engine/core/SceneObject.h"
+#include "game/areas/Block.h"
+#include "game/core/SaveKeys.h"
+#include "game/screens/UiManager.h"
+
+namespace game {
+
+Block* OwningBlock(const engine::SceneObject& object) { return object.GetComponentInParent<Block>(); }
+
+std::string StationKeyOf(const engine::SceneObject& station) {
+    const Block* block = OwningBlock(station);
+    return save::StationKey(block ? block->Object().Name() : std::string(), station.Name());
+}
+
+void ShowUnlockedLook(engine::SceneObject* lockObj, engine::SceneObject* holderObj, engine::SceneObject* content) {
+    if (lockObj) lockObj->SetActive(false);
+    if (holderObj) holderObj->SetActive(false);
+    if (content) content->SetActive(true);
+}
+
+std::string PriceText(int32_t price, bool withCurrency) {
+    std::string text = withCurrency ? "$" : "";
+    return text + UiManager::FormatNumber(price);
+}
+
+}  // namespace game

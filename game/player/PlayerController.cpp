@@ -1,0 +1,386 @@
+#include "game/player/PlayerController.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Random.h"
+#include "engine/tween/Tweens.h"
+#include "game/areas/Block.h"
+#include "game/areas/LockPattern.h"
+#include "game/areas/ObjectLock.h"
+#include "game/core/Names.h"
+#include "game/core/Pads.h"
+#include "game/core/Saturate.h"
+#include "game/core/SaveKeys.h"
+#include "game/effects/SoundHapticManager.h"
+#include "game/player/CarryHolder.h"
+#include "game/player/CarryPerson.h"
+#include "game/screens/UiManager.h"
+#include "game/stations/Bed.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kPickUpDelay = 0.1;      // before each item leaves the pick-up model
+constexpr float kFlightSeconds = 0.3f;
+constexpr float kFlightHeight = 0.5f;
+constexpr double kNextItemDelay = 0.31;   // just longer than the flight
+constexpr float kThrowSeconds = 0.1f;
+constexpr float kThrowHeight = 0.25f;
+constexpr double kThrowDelay = 0.15;
+constexpr float kStackTurnDegrees = 15.0f;
+
+int32_t BedPaymentStep(int32_t price) {
+    if (price > 1000) return 10;
+    return price > 100 ? 5 : 1;
+}
+
+int32_t ObjectPaymentStep(int32_t price) {
+    if (price > 1000) return 100;
+    return price > 100 ? 5 : 1;
+}
+
+void DestroyIfAlive(const engine::Ref<engine::SceneObject>& object) {
+    if (object) object->GetScene().Destroy(object.Get());
+}
+
+}  // namespace
+
+void PlayerController::RegisterFields(engine::Fields<PlayerController>& f) {
+    f.Add("maxPerson", &PlayerController::maxPerson);
+    f.Add("maxObject", &PlayerController::maxObject);
+}
+
+// --- lifecycle ----------------------------------------------------------------------
+
+void PlayerController::OnCreate() { instance = this; }
+
+void PlayerController::OnStart() {
+    anim = Object().GetComponent<engine::Animator>();
+    const CarryHolder* holder = Object().GetComponentInChildren<CarryHolder>(true);
+    carryHolder = holder ? &holder->Object() : nullptr;
+    cashAmount = save::ReadTotalCash(GetScene().Store());
+    StartRoutine(AutoSave());
+}
+
+void PlayerController::OnDestroy() {
+    SaveNow();
+    if (instance == this) instance = nullptr;
+}
+
+void PlayerController::OnFrame() {
+    if (UiManager::instance && !UiManager::instance->tapToStart) return;
+    UpdateCarryAnimation();
+}
+
+void PlayerController::UpdateCarryAnimation() {
+    if (listCarry.empty() && animCarrying) {
+        animCarrying = false;
+        carryType = CarryObjType::None;
+        if (anim) anim->SetBool(anim::kCarry, false);
+    } else if (!listCarry.empty() && !animCarrying) {
+        animCarrying = true;
+        if (anim) anim->SetBool(anim::kCarry, true);
+    }
+}
+
+// --- wallet ---------------------------------------------------------------------------
+
+void PlayerController::AddCash(int32_t amount) {
+    cashAmount = SaturatingAdd(cashAmount, amount);
+    save::WriteTotalCash(GetScene().Store(), cashAmount);
+    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kBuyCash);
+}
+
+void PlayerController::SaveNow() {
+    engine::KeyValueStore* store = GetScene().GetServices().store;
+    if (store && save::ReadTotalCash(*store) != cashAmount) save::WriteTotalCash(*store, cashAmount);
+}
+
+engine::Routine PlayerController::AutoSave() {
+    for (;;) {
+        co_await engine::Wait{kAutosavePeriod};
+        SaveNow();
+    }
+}
+
+// --- movement ---------------------------------------------------------------------------
+
+void PlayerController::OnMoveStart() {
+    if (running) return;
+    running = true;
+    if (anim) anim->SetTrigger(anim::kRun);
+}
+
+void PlayerController::OnMoveEnd() {
+    running = false;
+    if (anim) anim->SetTrigger(anim::kIdle);
+}
+
+// --- kinds ------------------------------------------------------------------------------
+
+bool PlayerController::IsCarryingPerson() const { return IsPersonKind(carryType); }
+
+void PlayerController::SetCarryTypeByCustomer(CustomerType type) { carryType = CarryTypeForCustomer(carryType, type); }
+
+bool PlayerController::CompareCarryTypeWithCustomer(CustomerType type) const {
+    return CarryMatchesCustomer(carryType, type);
+}
+
+bool PlayerController::IsCorrectBed(BedType type) const { return IsCorrectBedFor(carryType, type); }
+
+size_t PlayerController::CarriedAndIncoming() const { return listCarry.size() + inFlight_.size(); }
+
+// --- trigger reactions ---------------------------------------------------------------------
+
+void PlayerController::OnTriggerEnter(const engine::TriggerEvent& event) {
+    engine::SceneObject& volume = *event.other;
+    if (event.tag == tags::kTriggerArea) PopPad(volume);
+    if (event.tag != tags::kTrigger) return;
+    if (event.name == volumes::kObjectTrigger || event.name == volumes::kBedHolderTrigger) PopUnlockPad(volume);
+    if (event.name == volumes::kBinTrigger && !listCarry.empty() && !IsCarryingPerson() && volume.ChildCount() > 0)
+        Restart(throwRoutine_, ThrowObjects(volume.Child(0)));
+}
+
+void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
+    if (event.tag != tags::kTrigger) return;
+    engine::SceneObject& volume = *event.other;
+    if (!isGetObjects) TryStartPickUp(volume);
+    if (event.name == volumes::kBedHolderTrigger && !isUnlockBed) TryStartBedPayment(volume);
+    if (event.name == volumes::kObjectTrigger && !isUnlockObj) TryStartObjectPayment(volume);
+}
+
+void PlayerController::OnTriggerExit(const engine::TriggerEvent& event) {
+    engine::SceneObject& volume = *event.other;
+    if (event.tag == tags::kTrigger) {
+        if (volume.FindChild(children::kObjs)) isGetObjects = false;
+        if (event.name == volumes::kBinTrigger) isThrowObjects = false;
+        if (event.name == volumes::kObjectTrigger) {
+            SettleUnlockPad(volume);
+            isUnlockObj = false;
+        }
+        if (event.name == volumes::kBedHolderTrigger) {
+            isUnlockBed = false;
+            SettleUnlockPad(volume);
+        }
+    }
+    if (event.tag == tags::kTriggerArea) SettlePad(volume);
+}
+
+void PlayerController::TryStartPickUp(engine::SceneObject& volume) {
+    engine::SceneObject* objs = volume.FindChild(children::kObjs);
+    // Walking into a pick-up of another kind drops the whole stack, a carried visitor included.
+    if (objs && !VolumeHandsOutHeldKind(volume.Name(), carryType)) RemoveAllCarryObj();
+    if (!VolumeHandsOutHeldKind(volume.Name(), carryType)) return;
+    Block* block = OwningBlock(volume);
+    if (!objs || !block) return;
+    const float capacity = static_cast<float>(maxObject) * block->GetUpgradeValue(save::kPlayerCapacity);
+    if (!(capacity > static_cast<float>(CarriedAndIncoming()))) return;
+    const std::optional<CarryObjType> kind = PickUpKind<CarryObjType>(volume.Name());
+    if (!kind) return;  // not a member name plus "Trigger": a misnamed volume
+    engine::SceneObject* model = objs->FindChild(TextOf(*kind));
+    if (!model || !FindTemplate(TextOf(*kind))) return;
+    carryType = *kind;
+    Restart(pickUpRoutine_, GetObject(block, *kind, model));
+}
+
+void PlayerController::TryStartBedPayment(engine::SceneObject& volume) {
+    Bed* bed = volume.GetComponentInParent<Bed>();
+    if (bed && bed->unlockPrice > 0 && cashAmount > 0) Restart(bedPayRoutine_, UnlockBed(bed));
+}
+
+void PlayerController::TryStartObjectPayment(engine::SceneObject& volume) {
+    ObjectLock* lock = volume.GetComponentInParent<ObjectLock>();
+    if (lock && lock->unlockPrice > 0 && cashAmount > 0) Restart(objectPayRoutine_, UnlockObject(lock));
+}
+
+void PlayerController::Restart(engine::RoutineId& id, engine::Routine routine) {
+    // A routine told to stop may still be waiting; it must not carry on beside its successor.
+    StopRoutine(id);
+    id = StartRoutine(std::move(routine));
+}
+
+// --- the carried stack ------------------------------------------------------------------------
+
+engine::Routine PlayerController::GetObject(engine::Ref<Block> block, CarryObjType carryObjType,
+                                            engine::Ref<engine::SceneObject> obj) {
+    const float value = block ? block->GetUpgradeValue(save::kPlayerCapacity) : 0.0f;
+    const float capacity = value * static_cast<float>(maxObject);
+    isGetObjects = true;
+    while (isGetObjects && capacity > static_cast<float>(CarriedAndIncoming())) {
+        co_await engine::Wait{kPickUpDelay};
+        engine::SceneObject* model = obj.Get();
+        engine::SceneObject* templ = FindTemplate(TextOf(carryObjType));
+        if (!model || !templ) break;
+        LaunchItem(*model, *templ, carryObjType);
+        co_await engine::Wait{kNextItemDelay};
+    }
+    isGetObjects = false;
+}
+
+void PlayerController::LaunchItem(engine::SceneObject& model, engine::SceneObject& target, CarryObjType kind) {
+    engine::SceneObject* flying = GetScene().Instantiate(model, nullptr, model.Position(), model.Rotation());
+    flying->SetActive(true);
+    inFlight_.emplace_back(flying);
+    engine::Ref<PlayerController> self(this);
+    engine::Ref<engine::SceneObject> copy(flying);
+    // The landing point is fixed now: a moving player sees the item land where the hand was.
+    engine::TweenJump(*flying, target.Position(), kFlightHeight, 1, kFlightSeconds, [self, copy, kind] {
+        if (self)
+            self->LandItem(copy, kind);
+        else
+            DestroyIfAlive(copy);
+    });
+}
+
+void PlayerController::LandItem(engine::Ref<engine::SceneObject> flying, CarryObjType kind) {
+    std::erase_if(inFlight_, [&flying](const engine::Ref<engine::SceneObject>& f) { return f == flying; });
+    engine::SceneObject* copy = flying.Get();
+    if (!copy) return;
+    copy->SetActive(false);
+    if (engine::SceneObject* templ = FindTemplate(TextOf(kind))) {
+        engine::SceneObject* entry = AddStackEntry(*templ, TextOf(kind));
+        carryType = kind;
+        entry->SetActive(true);
+    }
+    GetScene().Destroy(copy);
+    RequestVibration();
+}
+
+engine::SceneObject* PlayerController::AddStackEntry(engine::SceneObject& templ, std::string_view kindName) {
+    const float raise = StackStep(kindName) * static_cast<float>(listCarry.size());
+    engine::SceneObject* entry = GetScene().Instantiate(templ, templ.Parent());
+    entry->SetLocalPosition(templ.LocalPosition() + glm::vec3(0.0f, raise, 0.0f));
+    entry->SetLocalScale(templ.LocalScale());
+    if (StackEntryTurns(kindName)) {
+        // Yaw is applied last, so turning about the parent's vertical axis adds to the template's yaw.
+        const float yaw = GetScene().Rng().Range(-kStackTurnDegrees, kStackTurnDegrees);
+        entry->SetLocalRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)) * templ.LocalRotation());
+    }
+    listCarry.emplace_back(entry);
+    return entry;
+}
+
+engine::SceneObject* PlayerController::FindTemplate(std::string_view kindName) const {
+    return carryHolder ? carryHolder->FindChild(kindName) : nullptr;
+}
+
+engine::Routine PlayerController::ThrowObjects(engine::Ref<engine::SceneObject> binHole) {
+    isThrowObjects = true;
+    while (isThrowObjects && !listCarry.empty() && binHole) {
+        ThrowTop(*binHole);
+        RequestVibration();
+        co_await engine::Wait{kThrowDelay};
+    }
+    isThrowObjects = false;
+}
+
+void PlayerController::ThrowTop(engine::SceneObject& binHole) {
+    engine::Ref<engine::SceneObject> top = listCarry.back();
+    listCarry.pop_back();
+    engine::SceneObject* item = top.Get();
+    if (!item) return;
+    engine::TweenScale(*item, glm::vec3(item->LocalScale().x * 0.5f), kThrowSeconds);
+    engine::TweenJump(*item, binHole.Position(), kThrowHeight, 1, kThrowSeconds, [top] { DestroyIfAlive(top); });
+}
+
+void PlayerController::RemoveAllCarryObj() {
+    while (!listCarry.empty()) {
+        DestroyIfAlive(listCarry.back());
+        listCarry.pop_back();
+    }
+    // Items still in the air belong to the stack being dropped.
+    for (const auto& flying : inFlight_) DestroyIfAlive(flying);
+    inFlight_.clear();
+    carryType = CarryObjType::None;
+}
+
+void PlayerController::FinishDeliverObj() {
+    if (listCarry.empty()) return;
+    DestroyIfAlive(listCarry.back());
+    listCarry.pop_back();
+}
+
+void PlayerController::TakeVisitorIntoHands(CustomerType type) {
+    engine::SceneObject* templ = FindTemplate(children::kPerson);
+    if (!templ) return;
+    engine::SceneObject* copy = AddStackEntry(*templ, children::kPerson);
+    SetCarryTypeByCustomer(type);
+    const CarryPerson* marker = copy->GetComponent<CarryPerson>();
+    if (type == CustomerType::FirstAid && marker && marker->virus) marker->virus->SetActive(true);
+    copy->SetActive(true);
+}
+
+// --- paying in and collecting ---------------------------------------------------------------------
+
+void PlayerController::PayStep(int32_t& price, int32_t step) {
+    const int32_t paid = std::min({step, price, cashAmount});
+    cashAmount -= paid;
+    price -= paid;
+}
+
+engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bedRef) {
+    isUnlockBed = true;
+    for (;;) {
+        Bed* bed = bedRef.Get();
+        if (!bed) break;
+        // The price test comes first, so the last payment always opens the bed.
+        if (bed->unlockPrice <= 0) {
+            isUnlockBed = false;
+            bed->ShowUnlocked();
+            save::WriteUnlocked(GetScene().Store(), bed->dataKey);
+            RequestVibration();
+            bed->AddBedToWaitingBeds();
+            co_return;
+        }
+        if (cashAmount <= 0 || !isUnlockBed) break;
+        PayStep(bed->unlockPrice, BedPaymentStep(bed->unlockPrice));
+        save::WriteRemainPrice(GetScene().Store(), bed->dataKey, bed->unlockPrice);
+        bed->ShowPrice();
+        RequestVibration();
+        co_await engine::Wait{kPayStepDelay};
+    }
+    isUnlockBed = false;
+}
+
+engine::Routine PlayerController::UnlockObject(engine::Ref<ObjectLock> objLock) {
+    isUnlockObj = true;
+    for (;;) {
+        ObjectLock* lock = objLock.Get();
+        if (!lock) break;
+        if (lock->unlockPrice <= 0) {
+            isUnlockObj = false;
+            lock->Unlock();
+            co_return;
+        }
+        if (cashAmount <= 0 || !isUnlockObj) break;
+        PayStep(lock->unlockPrice, ObjectPaymentStep(lock->unlockPrice));
+        save::WriteRemainPrice(GetScene().Store(), lock->dataKey, lock->unlockPrice);
+        lock->ShowPrice();
+        RequestVibration();
+        co_await engine::Wait{kPayStepDelay};
+    }
+    isUnlockObj = false;
+}
+
+engine::Routine PlayerController::GetCash(int32_t amount, bool playSound) {
+    return PayOut(engine::Ref<PlayerController>(this), amount, playSound);
+}
+
+engine::Routine PlayerController::PayOut(engine::Ref<PlayerController> player, int32_t amount, bool playSound) {
+    for (int64_t coin = 1; amount > 0; ++coin) {
+        if (!player) co_return;
+        player->cashAmount = SaturatingAdd(player->cashAmount, 1);
+        --amount;
+        if (playSound && coin % 2 == 1 && SoundHapticManager::instance)
+            SoundHapticManager::instance->PlayRandomMoneySound();
+        co_await engine::Wait{kCoinDelay};
+    }
+}
+
+}  // namespace game

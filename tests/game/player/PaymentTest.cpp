@@ -1,0 +1,255 @@
+#include <functional>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Log.h"
+#include "engine/render/WorldLabel.h"
+#include "game/areas/Block.h"
+#include "game/areas/ObjectLock.h"
+#include "game/effects/SoundHapticManager.h"
+#include "game/stations/Bed.h"
+#include "tests/game/GameBuilders.h"
+#include "tests/game/GameWorld.h"
+
+namespace {
+
+using namespace game_test;
+
+// A ward with a locked bed "Bed1" and a locked door, and the player.
+struct Ward {
+    explicit Ward(GameWorld& world, int32_t price, int32_t cash) : world(world) {
+        engine::Scene& scene = world.Scene();
+        world.store.SetInt("TotalCash", cash);
+        area = AddArea(scene, "Ward");
+        engine::SceneObject* bedObject = scene.CreateObject("Bed1", &area->Object());
+        bed = bedObject->AddComponent<game::Bed>();
+        bed->unlockPrice = price;
+        bed->holder = scene.CreateObject("Holder", bedObject);
+        bed->bed = scene.CreateObject("Model", bedObject);
+        bed->bed->SetActive(false);
+        bed->unlockText = scene.CreateObject("Price", bedObject)->AddComponent<engine::WorldLabel>();
+        engine::SceneObject* doorObject = scene.CreateObject("Door", &area->Object());
+        doorObject->SetPosition({0.0f, 0.0f, 10.0f});  // its pad pops it, so the pad sits at its origin
+        door = doorObject->AddComponent<game::ObjectLock>();
+        door->unlockPrice = price;
+        door->holderObj = scene.CreateObject("Holder", doorObject);
+        door->unlockText = scene.CreateObject("Price", doorObject)->AddComponent<engine::WorldLabel>();
+        player = AddPlayer(scene, {0.0f, 0.0f, 50.0f});
+        world.Step();
+    }
+    GameWorld& world;
+    game::Block* area;
+    game::Bed* bed;
+    game::ObjectLock* door;
+    game::PlayerController* player;
+};
+
+enum class Target { Bed, Object };
+
+const char* Name(Target t) { return t == Target::Bed ? "bed" : "object"; }
+
+// Starts the paying routine on `target` and returns the stored remaining price
+// after each payment step, one per frame, until the routine has ended.
+std::vector<int32_t> PayIn(Ward& ward, Target target, int maxFrames = 2000) {
+    game::PlayerController& p = *ward.player;
+    const std::string key = target == Target::Bed ? "Ward Bed1_remainPrice" : "Ward Door_remainPrice";
+    std::vector<int32_t> prices;
+    auto record = [&] {
+        const int32_t stored = ward.world.store.GetInt(key, -1);
+        if (stored >= 0 && (prices.empty() || prices.back() != stored)) prices.push_back(stored);
+    };
+    if (target == Target::Bed)
+        p.StartRoutine(p.UnlockBed(ward.bed));
+    else
+        p.StartRoutine(p.UnlockObject(ward.door));
+    record();
+    for (int i = 0; i < maxFrames && (p.isUnlockBed || p.isUnlockObj); ++i) {
+        ward.world.Step();
+        record();
+    }
+    return prices;
+}
+
+TEST(Payment, StepSizesDependOnTheRemainingPriceAndTheTarget) {
+    struct Row {
+        Target target;
+        int32_t price;
+        std::vector<int32_t> first;  // remaining prices after the first steps
+        size_t steps;                // payment steps down to 0
+    };
+    const Row rows[] = {
+        {Target::Bed, 1001, {991, 986, 981}, 1 + 178 + 1 + 96},
+        {Target::Object, 1001, {901, 896, 891}, 1 + 160 + 1 + 96},
+        {Target::Bed, 2000, {1990, 1980}, 100 + 180 + 100},
+        {Target::Object, 2000, {1900, 1800}, 10 + 180 + 100},
+        {Target::Bed, 100, {99, 98}, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << Name(row.target) << " priced " << row.price);
+        GameWorld world;
+        Ward ward(world, row.price, 1'000'000);
+        const std::vector<int32_t> prices = PayIn(ward, row.target);
+        ASSERT_GE(prices.size(), row.first.size());
+        EXPECT_EQ(std::vector<int32_t>(prices.begin(), prices.begin() + row.first.size()), row.first);
+        EXPECT_EQ(prices.size(), row.steps);
+        EXPECT_EQ(prices.back(), 0);
+        EXPECT_EQ(ward.player->cashAmount, 1'000'000 - row.price);
+    }
+}
+
+TEST(Payment, FromOneHundredOneTheStepsAreFiveThenOne) {
+    GameWorld world;
+    Ward ward(world, 1001, 1'000'000);
+    const std::vector<int32_t> prices = PayIn(ward, Target::Bed);
+    const auto at = std::find(prices.begin(), prices.end(), 101);
+    ASSERT_NE(at, prices.end());
+    EXPECT_EQ(std::vector<int32_t>(at, at + 4), (std::vector<int32_t>{101, 96, 95, 94}));
+}
+
+TEST(Payment, AnEmptyWalletEndsThePaymentAndKeepsThePartialPrice) {
+    for (Target target : {Target::Bed, Target::Object}) {
+        SCOPED_TRACE(Name(target));
+        GameWorld world;
+        Ward ward(world, 7, 3);
+        EXPECT_EQ(PayIn(ward, target), (std::vector<int32_t>{6, 5, 4}));
+        EXPECT_EQ(ward.player->cashAmount, 0);
+        EXPECT_FALSE(ward.player->isUnlockBed || ward.player->isUnlockObj);
+        const std::string label = target == Target::Bed ? ward.bed->unlockText->text : ward.door->unlockText->text;
+        EXPECT_EQ(label, "$4");
+        EXPECT_EQ(world.store.GetInt(target == Target::Bed ? "Ward Bed1" : "Ward Door", 0), 0);
+    }
+}
+
+TEST(Payment, AWalletEqualToThePriceStillUnlocksOnTheNextStepAfterSteppingOff) {
+    for (Target target : {Target::Bed, Target::Object}) {
+        SCOPED_TRACE(Name(target));
+        GameWorld world;
+        Ward ward(world, 3, 3);
+        game::PlayerController& p = *ward.player;
+        if (target == Target::Bed)
+            p.StartRoutine(p.UnlockBed(ward.bed));
+        else
+            p.StartRoutine(p.UnlockObject(ward.door));
+        world.Step(2);
+        EXPECT_EQ(p.cashAmount, 0);
+        p.isUnlockBed = p.isUnlockObj = false;  // the player steps off after the last payment
+        world.Step(2);
+        if (target == Target::Bed) {
+            EXPECT_EQ(world.store.GetInt("Ward Bed1", 0), 1);
+            EXPECT_FALSE(ward.bed->holder->ActiveSelf());
+            EXPECT_TRUE(ward.bed->bed->ActiveSelf());
+            EXPECT_TRUE(game::ListContains(ward.area->waitingBeds, ward.bed));
+        } else {
+            EXPECT_EQ(world.store.GetInt("Ward Door", 0), 1);
+            EXPECT_FALSE(ward.door->holderObj->ActiveSelf());
+        }
+    }
+}
+
+// The pad reactions: nothing starts without cash; paying resumes from the stored price.
+TEST(Payment, StandingOnAPadPaysInOnlyWithCashAndResumesWhereItStopped) {
+    GameWorld world;
+    Ward ward(world, 500, 0);
+    AddVolume(world.Scene(), "ObjectTrigger", "Trigger", {0.0f, 0.0f, 10.0f}, &ward.door->Object());
+    ward.player->Object().SetPosition({0.0f, 0.0f, 10.0f});
+    world.StepSeconds(0.2);
+    EXPECT_FALSE(ward.player->isUnlockObj);
+    ward.player->cashAmount = 50;  // as a payout would
+    world.Step(3);
+    EXPECT_TRUE(ward.player->isUnlockObj);
+    world.StepSeconds(0.1);
+    ward.player->Object().SetPosition({0.0f, 0.0f, 50.0f});
+    world.Step(3);
+    EXPECT_FALSE(ward.player->isUnlockObj);
+    const int32_t stored = world.store.GetInt("Ward Door_remainPrice", -1);
+    EXPECT_LT(stored, 500);
+    EXPECT_GT(stored, 450);
+    EXPECT_EQ(ward.player->cashAmount, 50 - (500 - stored));
+
+    world.Reload();  // a restart keeps the partial payment
+    Ward again(world, 500, 1000);
+    EXPECT_EQ(again.door->unlockPrice, stored);
+    AddVolume(world.Scene(), "ObjectTrigger", "Trigger", {0.0f, 0.0f, 10.0f}, &again.door->Object());
+    again.player->Object().SetPosition({0.0f, 0.0f, 10.0f});
+    world.StepSeconds(3.0);
+    EXPECT_EQ(again.player->cashAmount, 1000 - stored);
+    EXPECT_EQ(world.store.GetInt("Ward Door", 0), 1);
+}
+
+// A station that runs payouts, as the desks and beds do.
+class Station final : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "TestStation";
+};
+
+// The coin counts (wallet values) at which a jingle was asked for.
+std::vector<int32_t> JingleCoins(int32_t amount, bool playSound, double seconds) {
+    GameWorld world;
+    world.Scene().CreateObject("Sound")->AddComponent<game::SoundHapticManager>();  // no records: every jingle warns
+    game::PlayerController* player = AddPlayer(world.Scene());
+    Station* station = world.Scene().CreateObject("Desk")->AddComponent<Station>();
+    world.Step();
+    engine::ScopedLogCapture log;
+    std::vector<int32_t> coins;
+    size_t seen = 0;
+    auto note = [&] {
+        for (; seen < log.Lines().size(); ++seen)
+            if (log.Lines()[seen].text.starts_with("Sound: money_")) coins.push_back(player->cashAmount);
+    };
+    station->StartRoutine(player->GetCash(amount, playSound));
+    note();
+    for (int i = 0; i < std::lround(seconds / kFrame); ++i) {
+        world.Step();
+        note();
+    }
+    EXPECT_EQ(player->cashAmount, amount);
+    return coins;
+}
+
+TEST(Payout, JinglesPlayOnOddCoinsOnlyWhenAsked) {
+    EXPECT_EQ(JingleCoins(5, true, 0.3), (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(JingleCoins(4, true, 0.3), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(JingleCoins(5, false, 0.3), (std::vector<int32_t>{}));
+}
+
+TEST(Payout, OneCoinArrivesEveryTwentiethOfASecond) {
+    GameWorld world;
+    game::PlayerController* player = AddPlayer(world.Scene());
+    Station* station = world.Scene().CreateObject("Desk")->AddComponent<Station>();
+    world.Step();
+    station->StartRoutine(player->GetCash(10, false));
+    world.StepSeconds(0.2);
+    EXPECT_GE(player->cashAmount, 4);
+    EXPECT_LE(player->cashAmount, 5);
+    world.StepSeconds(0.35);
+    EXPECT_EQ(player->cashAmount, 10);
+    EXPECT_EQ(world.store.GetInt("TotalCash", 0), 0);  // payouts leave the store to the autosave
+}
+
+TEST(Payout, SwitchingTheStationOffStopsItsPayout) {
+    GameWorld world;
+    game::PlayerController* player = AddPlayer(world.Scene());
+    Station* station = world.Scene().CreateObject("Desk")->AddComponent<Station>();
+    world.Step();
+    station->StartRoutine(player->GetCash(10, false));
+    world.StepSeconds(0.1);
+    station->Object().SetActive(false);
+    const int32_t paid = player->cashAmount;
+    world.StepSeconds(1.0);
+    EXPECT_EQ(player->cashAmount, paid);
+    EXPECT_LT(paid, 10);
+}
+
+TEST(Payout, AFullWalletStopsAtTheLargestAmount) {
+    GameWorld world;
+    world.store.SetInt("TotalCash", std::numeric_limits<int32_t>::max() - 2);
+    game::PlayerController* player = AddPlayer(world.Scene());
+    Station* station = world.Scene().CreateObject("Desk")->AddComponent<Station>();
+    world.Step();
+    station->StartRoutine(player->GetCash(5, false));
+    world.StepSeconds(0.5);
+    EXPECT_EQ(player->cashAmount, std::numeric_limits<int32_t>::max());
+}
+
+}  // namespace
