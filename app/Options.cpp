@@ -31,7 +31,13 @@ std::string UsageText() {
            "  --seed N            seed the game's random numbers, so runs repeat exactly\n"
            "  --scene FILE        play this scene file instead of the game scene\n"
            "  --content DIR       where scenes, prefabs and sounds are\n"
-           "  --dump-nav FILE.png write a top view of the navigation mesh after loading\n"
+           "  --dump-nav FILE.png write a top view of the navigation mesh and trigger volumes at the end\n"
+           "  --screenshot FILE   open the window, run --after N game seconds (default 2), save FILE.png, quit\n"
+           "  --after N           game seconds before the screenshot\n"
+           "  --portrait          a phone-shaped 720x1280 window\n"
+           "  --fullscreen        start fullscreen (F11 toggles)\n"
+           "  --gles              use OpenGL ES 3.0 instead of OpenGL 3.3\n"
+           "  --debug-haptics     show every vibration as a brief flash at the screen's edges\n"
            "  --help              this text\n";
 }
 
@@ -52,6 +58,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.headless = true;
         } else if (arg == "--report") {
             options.report = true;
+        } else if (arg == "--gles") {
+            options.gles = true;
+        } else if (arg == "--portrait") {
+            options.portrait = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--debug-haptics") {
+            options.debugHaptics = true;
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshotPath)) return std::nullopt;
+        } else if (arg == "--after") {
+            if (!value(text)) return std::nullopt;
+            if (!ParseSeconds(text, options.screenshotAfter)) {
+                error = "--after wants a number of game seconds >= 0, not \"" + text + "\"";
+                return std::nullopt;
+            }
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--seconds") {

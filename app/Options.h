@@ -15,6 +15,12 @@ struct Options {
     std::string contentDir;
     bool report = false;
     std::string dumpNavPath;
+    bool gles = false;             ///< ask for OpenGL ES 3.0
+    bool portrait = false;         ///< a phone-shaped 720x1280 window
+    bool fullscreen = false;
+    bool debugHaptics = false;     ///< show each vibration as a screen pulse
+    std::string screenshotPath;    ///< windowed: save a frame after `screenshotAfter` game seconds, then quit
+    double screenshotAfter = 2.0;
     bool help = false;
 };
 

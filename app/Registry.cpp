@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/physics/Volume.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameComponents.h"
 
@@ -15,6 +16,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterPhysicsComponents(registry);
     engine::RegisterNavComponents(registry);
     engine::RegisterScreenComponents(registry);
+    engine::RegisterRenderComponents(registry);
     RegisterDemoComponents(registry);
     RegisterGameComponents(registry);
 }

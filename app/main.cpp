@@ -1,5 +1,5 @@
 // The layover executable: opens the save, loads the game scene and runs it.
-// Until the window exists every run is headless on game time.
+// Runs in a window, or headless on game time with --headless.
 
 #include <cmath>
 #include <cstdio>
@@ -10,11 +10,18 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/WindowedRun.h"
 #include "app/Registry.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Volume.h"
+#include "engine/platform/Devices.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Window.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Screens.h"
+#include "game/player/PlayerController.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SceneManager.h"
@@ -80,6 +87,81 @@ std::vector<std::vector<glm::vec2>> TriggerOutlines(const engine::Scene& scene) 
     return outlines;
 }
 
+
+/// Called when the game goes to the background or closes: the wallet's last
+/// second of earnings is not left to the autosave.
+void SaveOnSuspend() {
+    if (game::PlayerController::instance) game::PlayerController::instance->SaveNow();
+}
+
+/// Hands the app's joystick and haptics to a scene's components.
+void AttachDevices(engine::Scene& scene, engine::Joystick* joystick, engine::Haptics* haptics) {
+    auto& devices = scene.GetSystem<engine::Devices>();
+    devices.joystick = joystick;
+    devices.haptics = haptics;
+}
+
+int RunHeadless(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store) {
+    engine::HapticsOptions hapticsOptions;
+    hapticsOptions.useDevice = false;
+    engine::Haptics haptics(hapticsOptions);
+    uint64_t frames = 0;
+    double gameSeconds = 0.0;  // summed over reloads, whose clocks start again at 0
+    // A game paused for good (time scale 0) still ends, after this many frames.
+    const uint64_t frameLimit = uint64_t(options.seconds / kHeadlessFrameSeconds) * 4 + 1000;
+    while (gameSeconds + 1e-9 < options.seconds && frames < frameLimit) {
+        AttachDevices(*scenes.Active(), nullptr, &haptics);
+        if (!scenes.Step(kHeadlessFrameSeconds)) {
+            for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
+            return kExitBadContent;
+        }
+        ++frames;
+        gameSeconds += kHeadlessFrameSeconds * scenes.Active()->Time().timeScale;
+    }
+    SaveOnSuspend();
+    if (!options.dumpNavPath.empty()) {
+        engine::NavDumpOptions dump;
+        dump.textPath = options.dumpNavPath + ".txt";
+        dump.triggerOutlines = TriggerOutlines(*scenes.Active());
+        if (!scenes.Active()->GetSystem<engine::NavWorld>().DumpTopView(options.dumpNavPath, dump)) {
+            std::cerr << "layover: could not write the navigation view to " << options.dumpNavPath << "\n";
+            return 1;
+        }
+    }
+    if (options.report) std::cout << Report(scenes, store, frames, gameSeconds).dump() << std::endl;
+    return 0;
+}
+
+int RunWindow(const Options& options, engine::SceneManager& scenes, const std::string& content) {
+    engine::Screens screens;
+    engine::Joystick joystick;
+    engine::HapticsOptions hapticsOptions;
+    hapticsOptions.debugPulse = options.debugHaptics;
+    engine::Haptics haptics(hapticsOptions);
+    screens.SetJoystick(&joystick);
+    screens.SetHaptics(&haptics);
+
+    WindowedRunOptions run;
+    run.scenes = &scenes;
+    run.contentDir = content;
+    run.windowSize = options.portrait ? glm::ivec2(720, 1280) : glm::ivec2(1280, 720);
+    run.fullscreen = options.fullscreen;
+    run.gles = options.gles;
+    run.screenshotPath = options.screenshotPath;
+    run.screenshotAfter = options.screenshotAfter;
+    run.ui = ScreenHooks(screens, scenes);
+    run.ui.begin = [&, begin = run.ui.begin](const UiFrame& frame) {
+        joystick.SetDpiScale(frame.dpiScale);
+        haptics.Tick(frame.seconds);
+        if (engine::Scene* active = scenes.Active()) AttachDevices(*active, &joystick, &haptics);
+        AttachDevices(scenes.Kept(), &joystick, &haptics);
+        begin(frame);
+    };
+    run.inputHandlers = {&screens.Input(), &joystick};
+    run.suspend = SaveOnSuspend;
+    return RunWindowed(run);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,39 +192,26 @@ int main(int argc, char** argv) {
     engine::ComponentRegistry registry;
     RegisterAllComponents(registry);
 
+    if (!options->headless && !engine::Window::HasDisplay()) {
+        std::cerr << "layover: no display to open a window on; to play without one run: "
+                     "layover --headless --seconds 30 --report\n";
+        return kWindowedExitNoDisplay;
+    }
     const std::string content = ContentDir(*options);
     // Made before the scenes so it outlives every one of them; headless runs open no device.
     std::unique_ptr<engine::AudioEngine> audio = options->headless ? engine::AudioEngine::Silent(content + "/sounds")
                                                                    : engine::AudioEngine::Open(content + "/sounds");
     engine::SceneManager scenes(registry, content + "/prefabs", BuildList(content),
                                 engine::Services{&store, &random, &utcClock, nullptr, content, audio.get()});
-    const bool loaded = options->scenePath.empty() ? scenes.LoadNow(1) : scenes.LoadFileNow(options->scenePath);
+    // A window starts at the boot scene, which loads the game; headless runs go straight to the game.
+    const bool loaded = !options->scenePath.empty() ? scenes.LoadFileNow(options->scenePath)
+                                                    : scenes.LoadNow(options->headless ? 1 : 0);
     if (!loaded) {
         for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
         std::cerr << "layover: the scene has " << scenes.Errors().size() << " error(s); not starting\n";
         return kExitBadContent;
     }
 
-    uint64_t frames = 0;
-    double gameSeconds = 0.0;
-    while (gameSeconds + 1e-9 < options->seconds) {
-        if (!scenes.Step(kHeadlessFrameSeconds)) {
-            for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
-            return kExitBadContent;
-        }
-        ++frames;
-        gameSeconds = scenes.Active()->Time().time;
-        if (scenes.Active()->Time().timeScale == 0.0f && frames > 1000000) break;  // a paused game never ends
-    }
-    if (!options->dumpNavPath.empty()) {
-        engine::NavDumpOptions dump;
-        dump.textPath = options->dumpNavPath + ".txt";
-        dump.triggerOutlines = TriggerOutlines(*scenes.Active());
-        if (!scenes.Active()->GetSystem<engine::NavWorld>().DumpTopView(options->dumpNavPath, dump)) {
-            std::cerr << "layover: could not write the navigation view to " << options->dumpNavPath << "\n";
-            return 1;
-        }
-    }
-    if (options->report) std::cout << Report(scenes, store, frames, gameSeconds).dump() << std::endl;
-    return 0;
+    if (!options->headless) return RunWindow(*options, scenes, content);
+    return RunHeadless(*options, scenes, store);
 }

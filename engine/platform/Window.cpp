@@ -147,6 +147,8 @@ bool Window::Sdl::TryContext(const WindowOptions& options, bool gles, std::strin
     return false;
 }
 
+bool Window::HasDisplay() { return !DisplayMissing(WindowOptions{}); }
+
 Window::OpenResult Window::Open(const WindowOptions& options) {
     OpenResult result;
     if (DisplayMissing(options)) {

@@ -47,6 +47,8 @@ public:
     };
 
     /// Opens the window and makes its GL context current.
+    /// False when this desktop has no display to open a window on (no X, no Wayland, no driver asked for).
+    static bool HasDisplay();
     static OpenResult Open(const WindowOptions& options);
     ~Window();
     Window(const Window&) = delete;

@@ -18,8 +18,14 @@ struct ProcessRun {
     std::string output;  // stdout and stderr together
 };
 
+ProcessRun RunCommand(const std::string& command);
+
 ProcessRun RunLayover(const std::string& args) {
-    const std::string command = std::string(LAYOVER_EXE) + " " + args + " 2>&1";
+    if (args.rfind("env ", 0) == 0) return RunCommand(args + " 2>&1");
+    return RunCommand(std::string(LAYOVER_EXE) + " " + args + " 2>&1");
+}
+
+ProcessRun RunCommand(const std::string& command) {
     ProcessRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -72,6 +78,26 @@ TEST(LayoverExe, DumpNavWritesATopViewAndItsText) {
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
     EXPECT_TRUE(std::filesystem::exists(png + ".txt"));
+}
+
+TEST(LayoverExe, WithoutADisplayTheWindowedGameSaysSoAndNamesTheHeadlessCommand) {
+    const ProcessRun run = RunLayover("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(LAYOVER_EXE) +
+                                      " --save " + TempSave("nodisplay.db"));
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("layover --headless"), std::string::npos) << run.output;
+}
+
+TEST(LayoverExe, ScreenshotOfAWindowedRunShowsTheScene) {
+    const std::string png = TempSave("shot.png");
+    std::filesystem::remove(png);
+    // The offscreen driver gives a GL context without an X server.
+    const ProcessRun run = RunLayover("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions=" +
+                                      std::string(LAYOVER_LSAN_SUPPRESSIONS) + " " + LAYOVER_EXE + " --save " +
+                                      TempSave("shot.db") + " --scene " + LAYOVER_CONTENT_DIR +
+                                      "/scenes/render_fixture.json --screenshot " + png + " --after 0.5 --portrait");
+    if (run.output.find("no usable") != std::string::npos) GTEST_SKIP() << "no GL context here: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_GT(std::filesystem::file_size(png), 10000u);  // a flat colour compresses to almost nothing
 }
 
 TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {
