@@ -49,14 +49,7 @@ Random& Scene::Rng() const {
 // --- objects --------------------------------------------------------------------
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
-    auto object = std::make_unique<SceneObject>(*this, std::move(name));
-    SceneObject* raw = object.get();
-    if (parent) {
-        raw->parent_ = parent;
-        parent->children_.push_back(std::move(object));
-    } else {
-        roots_.push_back(std::move(object));
-    }
+    SceneObject* raw = Adopt(std::make_unique<SceneObject>(*this, std::move(name)), parent);
     raw->RefreshHierarchyState();
     return raw;
 }
@@ -175,9 +168,12 @@ std::unique_ptr<SceneObject> Scene::DetachFromParent(SceneObject& object) {
     return owned;
 }
 
-void Scene::AttachRoot(std::unique_ptr<SceneObject> object) {
-    object->parent_ = nullptr;
-    roots_.push_back(std::move(object));
+SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
+    SceneObject* raw = object.get();
+    raw->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(object));
+    raw->MarkWorldDirty();
+    return raw;
 }
 
 void Scene::TransferRoot(SceneObject& root, Scene& target) {
@@ -201,7 +197,7 @@ void Scene::TransferRoot(SceneObject& root, Scene& target) {
         }
         for (auto& child : o->children_) stack.push_back(child.get());
     }
-    target.roots_.push_back(std::move(owned));
+    target.Adopt(std::move(owned), nullptr);
     root.RefreshHierarchyState();
 }
 
@@ -244,14 +240,7 @@ SceneObject* Scene::InstantiateImpl(const SceneObject& original, SceneObject* pa
     std::unique_ptr<SceneObject> owned = CopyTree(original, remap, pairs);
     for (auto& [src, dst] : pairs)
         for (const FieldInfo& field : src->type_->fields) field.copy(*src, *dst, remap);
-    SceneObject* copy = owned.get();
-    if (parent) {
-        copy->parent_ = parent;
-        parent->children_.push_back(std::move(owned));
-    } else {
-        roots_.push_back(std::move(owned));
-    }
-    copy->MarkWorldDirty();
+    SceneObject* copy = Adopt(std::move(owned), parent);
     if (worldPosition) copy->SetPosition(*worldPosition);
     if (worldRotation) copy->SetRotation(*worldRotation);
     copy->RefreshHierarchyState();

@@ -138,7 +138,8 @@ private:
                                           std::vector<std::pair<const Component*, Component*>>& pairs);
     SceneObject* InstantiateImpl(const SceneObject& original, SceneObject* parent, const glm::vec3* worldPosition,
                                  const glm::quat* worldRotation);
-    void AttachRoot(std::unique_ptr<SceneObject> object);
+    /// Puts a detached object under `parent` (a root when null); no activation yet.
+    SceneObject* Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent);
     std::unique_ptr<SceneObject> DetachFromParent(SceneObject& object);
 
     std::string name_;

@@ -105,13 +105,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     const glm::quat worldRotation = Rotation();
     const glm::vec3 worldScale = LossyScale();
 
-    std::unique_ptr<SceneObject> self = scene_->DetachFromParent(*this);
-    if (parent) {
-        parent->children_.push_back(std::move(self));
-        parent_ = parent;
-    } else {
-        scene_->AttachRoot(std::move(self));
-    }
+    scene_->Adopt(scene_->DetachFromParent(*this), parent);
     if (keepWorldPlacement) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
