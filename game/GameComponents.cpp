@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/SceneObject.h"
 #include "game/areas/Block.h"
 #include "game/areas/ObjectLock.h"
 #include "game/areas/StarRating.h"
@@ -15,8 +16,13 @@
 #include "game/screens/UiManager.h"
 #include "game/screens/UiWorker.h"
 #include "game/stations/Bed.h"
+#include "game/stations/Clean.h"
 #include "game/stations/Customer.h"
+#include "game/stations/Officer.h"
+#include "game/stations/Police.h"
+#include "game/stations/RedLight.h"
 #include "game/stations/SittingTrigger.h"
+#include "game/stations/SpawnManager.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     using namespace game;
@@ -30,6 +36,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Bed>();
     registry.Register<Customer>();
     registry.Register<SittingTrigger>();
+    registry.Register<Officer>();
+    registry.Register<Police>();
+    registry.Register<Clean>();
+    registry.Register<SpawnManager>();
+    registry.Register<RedLight>();
     registry.Register<UiManager>();
     registry.Register<UiWorker>();
     registry.Register<RateUsDialog>();

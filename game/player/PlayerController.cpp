@@ -20,7 +20,14 @@
 #include "game/player/CarryHolder.h"
 #include "game/player/CarryPerson.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/UiWorker.h"
 #include "game/stations/Bed.h"
+#include "game/stations/Clean.h"
+#include "game/stations/Customer.h"
+#include "game/stations/Officer.h"
+#include "game/stations/Police.h"
+#include "game/stations/SittingTrigger.h"
+#include "game/stations/SpawnManager.h"
 
 namespace game {
 
@@ -141,10 +148,122 @@ size_t PlayerController::CarriedAndIncoming() const { return listCarry.size() + 
 void PlayerController::OnTriggerEnter(const engine::TriggerEvent& event) {
     engine::SceneObject& volume = *event.other;
     if (event.tag == tags::kTriggerArea) PopPad(volume);
-    if (event.tag != tags::kTrigger) return;
+    if (event.tag == tags::kTrigger) ReactToStation(event);
+    if (event.tag != tags::kEnemy) return;
+    if (Customer* visitor = volume.GetComponent<Customer>()) TryEscort(*visitor);
+}
+
+void PlayerController::ReactToStation(const engine::TriggerEvent& event) {
+    engine::SceneObject& volume = *event.other;
+    if (event.name == volumes::kUIHireTrigger) OpenHirePanel(volume);
     if (event.name == volumes::kObjectTrigger || event.name == volumes::kBedHolderTrigger) PopUnlockPad(volume);
     if (event.name == volumes::kBinTrigger && !listCarry.empty() && !IsCarryingPerson() && volume.ChildCount() > 0)
         Restart(throwRoutine_, ThrowObjects(volume.Child(0)));
+    if (event.name == volumes::kPut2BedTrigger) TryLayOnBed(volume);
+    if (event.name == volumes::kSitTrigger) ReactToSeat(volume);
+    if (event.name == volumes::kMedicateTrigger) TryServeBed(volume);
+    if (event.name == volumes::kOfficerTrigger) TryDeliverPassport(volume);
+    if (event.name == volumes::kCleanTrigger) TryStartCleaning(volume);
+}
+
+void PlayerController::OpenHirePanel(engine::SceneObject& volume) {
+    UiWorker* panel = UiManager::instance ? UiManager::instance->uiHireManager.Get() : nullptr;
+    if (!panel) return;
+    panel->block = OwningBlock(volume);
+    panel->Object().SetActive(true);
+}
+
+bool PlayerController::HasRoomForPerson() const { return static_cast<int32_t>(listCarry.size()) < maxPerson; }
+
+void PlayerController::TryLayOnBed(engine::SceneObject& volume) {
+    Bed* bed = volume.GetComponentInParent<Bed>();
+    if (listCarry.empty() || !bed || !IsCorrectBed(bed->bedType) || bed->isFull) return;
+    FinishDeliverObj();
+    bed->OccupyBed();
+    RequestVibration();
+}
+
+void PlayerController::ReactToSeat(engine::SceneObject& volume) {
+    SittingTrigger* seat = volume.GetComponentInParent<SittingTrigger>();
+    if (!seat || TrySetDownEscorted(*seat) || !seat->isActive) return;
+    if (!TryServeSeat(*seat)) TryTakeOffSeat(*seat);
+}
+
+bool PlayerController::TrySetDownEscorted(SittingTrigger& seat) {
+    // Any carried person will do: the seat only asks that someone is escorted.
+    if (listCarry.empty() || !IsCarryingPerson() || seat.isActive || seat.customerType != CustomerType::Security)
+        return false;
+    FinishDeliverObj();
+    seat.SitDown();
+    RequestVibration();
+    return true;
+}
+
+bool PlayerController::TryServeSeat(SittingTrigger& seat) {
+    if (listCarry.empty() || seat.customerType != CustomerType::FastFood || !SameMember(carryType, seat.requestType))
+        return false;
+    RequestVibration();
+    seat.ServiceCustomerRequest(nullptr);
+    FinishDeliverObj();
+    return true;
+}
+
+// A restaurant guest may wait on a lobby seat, whose area has no tables: the
+// free tables that matter are the restaurant's. A patient's beds are in its own room.
+const Block* PlayerController::BedsServing(const SittingTrigger& seat) {
+    const SpawnManager* spawner = SpawnManager::instance;
+    if (seat.customerType == CustomerType::Restaurant && spawner && spawner->restaurantBlock)
+        return spawner->restaurantBlock.Get();
+    return seat.block.Get();
+}
+
+void PlayerController::TryTakeOffSeat(SittingTrigger& seat) {
+    const CustomerType kind = seat.customerType;
+    const Block* beds = BedsServing(seat);
+    if (!beds || beds->waitingBeds.empty()) return;
+    if (kind != CustomerType::Restaurant && kind != CustomerType::FirstAid) return;
+    if (carryType != CarryObjType::None && !CompareCarryTypeWithCustomer(kind)) return;
+    if (!HasRoomForPerson()) return;
+    TakeVisitorIntoHands(kind);
+    seat.FreeSeat();
+    RequestVibration();
+}
+
+void PlayerController::TryServeBed(engine::SceneObject& volume) {
+    Bed* bed = volume.GetComponentInParent<Bed>();
+    if (!bed || bed->bedType == BedType::Hotel || !bed->isFull || listCarry.empty() || bed->isMedicated) return;
+    if (!SameMember(carryType, bed->requestType)) return;
+    bed->StartMedicate(&Object());
+    RequestVibration();
+}
+
+void PlayerController::TryDeliverPassport(engine::SceneObject& volume) {
+    Officer* officer = volume.GetComponentInParent<Officer>();
+    if (carryType != CarryObjType::Passport || !officer || !officer->isMissingPartport) return;
+    officer->ResolveIssue(nullptr);
+    RequestVibration();
+}
+
+void PlayerController::TryStartCleaning(engine::SceneObject& volume) {
+    Clean* station = volume.GetComponent<Clean>();
+    if (!station || station->isMedicated) return;
+    station->StartMedicate();
+    RequestVibration();
+}
+
+void PlayerController::TryEscort(Customer& visitor) {
+    if (carryType != CarryObjType::None && !CompareCarryTypeWithCustomer(visitor.customerType)) return;
+    if (visitor.status != Customer::kSecurityIssue || !HasRoomForPerson()) return;
+    TakeVisitorIntoHands(visitor.customerType);
+    visitor.Object().SetActive(false);
+    Block* immigration = SpawnManager::instance ? SpawnManager::instance->immigrationBlock.Get() : nullptr;
+    if (immigration) {
+        if (Police* desk = visitor.myPolice.Get()) ListAdd(immigration->waitingPolices, desk);
+        ListRemove(immigration->waitingCustomers, &visitor);
+    }
+    visitor.isActive = false;
+    GetScene().Destroy(&visitor.Object(), Customer::kVanishDestroyDelay);
+    RequestVibration();
 }
 
 void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
@@ -168,8 +287,17 @@ void PlayerController::OnTriggerExit(const engine::TriggerEvent& event) {
             isUnlockBed = false;
             SettleUnlockPad(volume);
         }
+        LeaveStation(event);
     }
     if (event.tag == tags::kTriggerArea) SettlePad(volume);
+}
+
+void PlayerController::LeaveStation(const engine::TriggerEvent& event) {
+    engine::SceneObject& volume = *event.other;
+    if (event.name == volumes::kMedicateTrigger)
+        if (Bed* bed = volume.GetComponentInParent<Bed>()) bed->StopMedicate();
+    if (event.name == volumes::kCleanTrigger)
+        if (Clean* station = volume.GetComponent<Clean>()) station->isMedicating = false;
 }
 
 void PlayerController::TryStartPickUp(engine::SceneObject& volume) {

@@ -20,7 +20,9 @@ namespace game {
 
 class Bed;
 class Block;
+class Customer;
 class ObjectLock;
+class SittingTrigger;
 
 /// The player character: owns the wallet and mirrors the cash to the store,
 /// drives the run / idle / carry animations, holds the carried stack, reacts to
@@ -115,11 +117,11 @@ public:
     void OnStart() override;
     /// The carry animation, once the start panel is gone.
     void OnFrame() override;
-    /// Pads pop; a bin starts the throw.
+    /// Pads pop; a bin starts the throw; stations are served, visitors laid down or escorted.
     void OnTriggerEnter(const engine::TriggerEvent& event) override;
     /// Pick-ups fill the hands; unlock pads take cash.
     void OnTriggerStay(const engine::TriggerEvent& event) override;
-    /// Leaving stops the pick-up, the throw or the payment; pads settle.
+    /// Leaving stops the pick-up, the throw, the payment, a service or a cleaning; pads settle.
     void OnTriggerExit(const engine::TriggerEvent& event) override;
     /// Saves the wallet (a retry or a quit) and withdraws the instance.
     void OnDestroy() override;
@@ -129,6 +131,20 @@ private:
     engine::Routine AutoSave();
 
     void UpdateCarryAnimation();
+    void ReactToStation(const engine::TriggerEvent& event);
+    void OpenHirePanel(engine::SceneObject& volume);
+    void TryLayOnBed(engine::SceneObject& volume);
+    void ReactToSeat(engine::SceneObject& volume);
+    bool TrySetDownEscorted(SittingTrigger& seat);
+    bool TryServeSeat(SittingTrigger& seat);
+    void TryTakeOffSeat(SittingTrigger& seat);
+    static const Block* BedsServing(const SittingTrigger& seat);
+    void TryServeBed(engine::SceneObject& volume);
+    void TryDeliverPassport(engine::SceneObject& volume);
+    void TryStartCleaning(engine::SceneObject& volume);
+    void TryEscort(Customer& visitor);
+    void LeaveStation(const engine::TriggerEvent& event);
+    bool HasRoomForPerson() const;
     void TryStartPickUp(engine::SceneObject& volume);
     void TryStartBedPayment(engine::SceneObject& volume);
     void TryStartObjectPayment(engine::SceneObject& volume);

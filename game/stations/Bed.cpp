@@ -1,13 +1,26 @@
 #include "game/stations/Bed.h"
 
+#include <string>
+
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/WorldLabel.h"
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
+#include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/player/PlayerController.h"
+#include "game/stations/Customer.h"
+#include "game/stations/SpawnManager.h"
 
 namespace game {
+
+namespace {
+constexpr double kBeatSlack = 1e-9;  // game seconds; absorbs rounding in the sum of steps
+}  // namespace
 
 void Bed::RegisterFields(engine::Fields<Bed>& f) {
     f.Add("bedType", &Bed::bedType);
@@ -15,6 +28,13 @@ void Bed::RegisterFields(engine::Fields<Bed>& f) {
     f.Add("bed", &Bed::bed);
     f.Add("unlockPrice", &Bed::unlockPrice);
     f.Add("unlockText", &Bed::unlockText);
+    f.Add("psMoney", &Bed::psMoney);
+    f.Add("progressText", &Bed::progressText);
+    f.Add("patientsRoot", &Bed::patientsRoot);
+    f.Add("outTarget", &Bed::outTarget);
+    f.Add("aiTarget", &Bed::aiTarget);
+    f.Add("sickTypeRoot", &Bed::sickTypeRoot);
+    f.Method(std::string(calls::kAutoResetBed), &Bed::AutoResetBed);
 }
 
 void Bed::OnCreate() {
@@ -29,9 +49,10 @@ void Bed::OnStart() {
     } else {
         unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
         ShowPrice();
-        if (!bed || !bed->ActiveSelf()) return;  // still locked: not free
+        if (!bed || !bed->ActiveSelf()) return AutoResetBed();  // still locked: not free
     }
     AddBedToWaitingBeds();
+    AutoResetBed();
 }
 
 void Bed::AddBedToWaitingBeds() {
@@ -42,6 +63,131 @@ void Bed::ShowUnlocked() { ShowUnlockedLook(nullptr, holder.Get(), bed.Get()); }
 
 void Bed::ShowPrice() {
     if (unlockText) unlockText->SetText(PriceText(unlockPrice, true));
+}
+
+engine::SceneObject* Bed::GetAITarget() const { return aiTarget.Get(); }
+
+// --- the person ---------------------------------------------------------------------
+
+engine::SceneObject* Bed::GetRandomPerson() const {
+    if (!patientsRoot || patientsRoot->ChildCount() == 0) return nullptr;
+    const int32_t pick = GetScene().Rng().Range(0, static_cast<int32_t>(patientsRoot->ChildCount()));
+    return patientsRoot->Child(static_cast<size_t>(pick));
+}
+
+void Bed::SetInactivePerson() {
+    if (!patientsRoot) return;
+    for (size_t i = 0; i < patientsRoot->ChildCount(); ++i) patientsRoot->Child(i)->SetActive(false);
+}
+
+void Bed::OccupyBed() {
+    if (engine::SceneObject* person = GetRandomPerson()) person->SetActive(true);
+    isFull = true;
+    requestType = bedType == BedType::Hotel ? RequestType::Sleep
+                                            : BedRequestForDraw(bedType, GetScene().Rng().Range(0, 100));
+    ShowRequest();
+    SetProgressDisplay(true);
+    if (block) {
+        ListRemove(block->waitingBeds, this);
+        ListAdd(block->medicatingBeds, this);
+    }
+    if (bedType == BedType::Hotel) StartMedicate(nullptr);
+}
+
+void Bed::ShowRequest() {
+    engine::SceneObject* icon = sickTypeRoot ? sickTypeRoot->FindChild(TextOf(requestType)) : nullptr;
+    if (icon) icon->SetActive(true);
+}
+
+void Bed::HideRequestIcons() {
+    if (!sickTypeRoot) return;
+    for (size_t i = 0; i < sickTypeRoot->ChildCount(); ++i) sickTypeRoot->Child(i)->SetActive(false);
+}
+
+// --- the service ----------------------------------------------------------------------
+
+void Bed::StartMedicate(engine::SceneObject* whoMedicating) {
+    if (isMedicated || isMedicating) return;
+    hasServer_ = whoMedicating != nullptr;
+    // Staff are not the player; the staff's own bookkeeping comes with them.
+    isPlayerMedicating_ = whoMedicating && whoMedicating->GetComponent<PlayerController>();
+    whoMedicating_ = whoMedicating;
+    // A paused routine may still be waiting out its step; it must not run beside the new one.
+    StopRoutine(progressRoutine_);
+    progressRoutine_ = StartRoutine(ProgressProcess());
+}
+
+void Bed::StopMedicate() { isMedicating = false; }
+
+int32_t Bed::StoredProgress() const { return save::ReadProgress(GetScene().Store(), dataKey); }
+
+engine::Routine Bed::ProgressProcess() {
+    const double stepDelay = hasServer_ ? kServedStepDelay : kUnattendedStepDelay;
+    if (isMedicating) co_return;
+    isMedicating = true;
+    int32_t progress = StoredProgress();
+    ShowProgress(progress);
+    // Steps fall due on a fixed beat from the start: a frame longer than a step
+    // takes every step that fell due in it, so the count keeps to game time.
+    double due = Time().time + stepDelay;
+    while (isMedicating && progress < 100) {
+        co_await engine::Wait{std::max(0.0, due - Time().time)};
+        if (!isMedicating) break;  // left during the wait: that step is not done
+        for (; progress < 100 && due <= Time().time + kBeatSlack; due += stepDelay) ++progress;
+        ShowProgress(progress);
+        save::WriteProgress(GetScene().Store(), dataKey, progress);
+    }
+    isMedicating = false;
+    if (progress >= 100) CompleteMedicating();
+}
+
+void Bed::CompleteMedicating() {
+    if (isMedicated) return;
+    isMedicated = true;
+    SetInactivePerson();
+    isFull = false;
+    requestType = RequestType::None;
+    if (psMoney) psMoney->Play();
+    PlayerController* player = PlayerController::instance;
+    if (whoMedicating_ && isPlayerMedicating_ && player) player->FinishDeliverObj();
+    if (SpawnManager* spawner = SpawnManager::instance) {
+        engine::SceneObject* out = outTarget.Get();
+        if (Customer* visitor = spawner->SpawnAt(out ? out->Position() : Object().Position())) {
+            visitor->status = Customer::kNoIssue;
+            visitor->Checkout();
+        }
+        spawner->NoteVisitServed();
+    }
+    const int32_t pay = bedType == BedType::Hotel ? kHotelPayPerStar * (block ? block->starCount : 0)
+                                                  : GetScene().Rng().Range(5, 10);
+    if (player && pay > 0) StartRoutine(player->GetCash(pay, isPlayerMedicating_));
+    HideRequestIcons();
+    SetProgressDisplay(false);
+    ReleaseBed();
+    Invoke(calls::kAutoResetBed, calls::kAutoResetBedDelay);
+}
+
+void Bed::ReleaseBed() {
+    if (block) ListRemove(block->medicatingBeds, this);
+    if (bedType != BedType::Hotel) return AddBedToWaitingBeds();
+    if (block && block->cleanRoomTriger) block->cleanRoomTriger->SetActive(true);
+    if (SpawnManager::instance) ListAdd(SpawnManager::instance->roomsWaitingToClean, this);
+}
+
+void Bed::AutoResetBed() {
+    isMedicated = false;
+    isMedicating = false;
+    save::WriteProgress(GetScene().Store(), dataKey, 0);
+    ShowProgress(0);
+}
+
+void Bed::ShowProgress(int32_t percent) {
+    if (progressText) progressText->SetText(std::to_string(percent) + "%");
+}
+
+void Bed::SetProgressDisplay(bool shown) {
+    engine::SceneObject* display = progressText ? progressText->Object().Parent() : nullptr;
+    if (display) display->SetActive(shown);
 }
 
 }  // namespace game

@@ -1,0 +1,252 @@
+#include "game/stations/Customer.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavObstacle.h"
+#include "game/areas/Block.h"
+#include "game/core/Names.h"
+#include "game/core/Pads.h"
+#include "game/stations/Bed.h"
+#include "game/stations/Officer.h"
+#include "game/stations/Police.h"
+#include "game/stations/SittingTrigger.h"
+#include "game/stations/SpawnManager.h"
+
+namespace game {
+
+namespace {
+
+glm::vec3 PointOf(const engine::SceneObject* point, const engine::SceneObject& fallback) {
+    return point ? point->Position() : fallback.Position();
+}
+
+}  // namespace
+
+void Customer::RegisterFields(engine::Fields<Customer>& f) {
+    f.Add("exitTargets", &Customer::exitTargets);
+    f.Add("myAgent", &Customer::myAgent);
+    f.Add("navObstacle", &Customer::navObstacle);
+    f.Add("anim", &Customer::anim);
+    f.Add("issueTypeRoot", &Customer::issueTypeRoot);
+    f.Add("toothBuddies", &Customer::toothBuddies);
+    f.Add("virus", &Customer::virus);
+    f.Add("skeletal", &Customer::skeletal);
+    f.Add("backPackRoot", &Customer::backPackRoot);
+}
+
+void Customer::OnCreate() { spawnManager = SpawnManager::instance; }
+
+void Customer::OnDestroy() {
+    if (counted_ && spawnManager) spawnManager->NoteVisitorGone();
+}
+
+void Customer::OnStart() {
+    if (myAgent) myAgent->SetSpeed(kWalkSpeed);
+    engine::SceneObject* luggage = backPackRoot.Get();
+    if (!luggage || luggage->ChildCount() == 0) return;
+    const int32_t pick = GetScene().Rng().Range(0, static_cast<int32_t>(luggage->ChildCount()));
+    for (size_t i = 0; i < luggage->ChildCount(); ++i) luggage->Child(i)->SetActive(static_cast<int32_t>(i) == pick);
+}
+
+void Customer::Fire(std::string_view trigger) {
+    if (anim) anim->SetTrigger(trigger);
+}
+
+// --- walking -------------------------------------------------------------------------
+
+void Customer::StopMove() {
+    if (myAgent) {
+        myAgent->SetStopped(true);
+        myAgent->SetEnabled(false);
+    }
+    if (navObstacle) navObstacle->SetEnabled(true);
+    Fire(anim::kIdle);
+}
+
+void Customer::StartMove(glm::vec3 targetPos) {
+    if (navObstacle) navObstacle->SetEnabled(false);
+    if (myAgent) {
+        myAgent->SetEnabled(true);
+        myAgent->SetDestination(targetPos);
+        myAgent->SetStopped(false);
+    }
+    Fire(anim::kRun);
+}
+
+// --- reservations ----------------------------------------------------------------------
+
+void Customer::Checkin(Officer* officer) {
+    if (!officer) return;
+    currentNavTarget = officer->dataKey;
+    Fire(anim::kRun);
+    StartMove(PointOf(officer->GetAITarget(), officer->Object()));
+}
+
+void Customer::GoToImmigrationGateOrCheckinLobby() {
+    SpawnManager* spawner = spawnManager.Get();
+    if (!spawner) return;
+    if (spawner->immigrationBlock && !spawner->immigrationBlock->waitingPolices.empty())
+        GoToImmigrationGate();
+    else if (spawner->checkinLobbyBlock && !spawner->checkinLobbyBlock->waitingChairs.empty())
+        GoToCheckinLobby();
+    else
+        StartGiveUpWatch();
+}
+
+void Customer::GoToImmigrationGate() {
+    Block* area = spawnManager ? spawnManager->immigrationBlock.Get() : nullptr;
+    Police* desk = area ? ListPickRandom(area->waitingPolices, GetScene().Rng()) : nullptr;
+    if (!desk) return StartGiveUpWatch();
+    currentNavTarget = desk->dataKey;
+    ListRemove(area->waitingPolices, desk);
+    StartMove(PointOf(desk->GetAITarget(), desk->Object()));
+}
+
+void Customer::GoToCheckinLobby() {
+    Block* area = spawnManager ? spawnManager->checkinLobbyBlock.Get() : nullptr;
+    SittingTrigger* seat = area ? ListPickRandom(area->waitingChairs, GetScene().Rng()) : nullptr;
+    if (!seat) return StartGiveUpWatch();
+    currentNavTarget = seat->dataKey;
+    ListRemove(area->waitingChairs, seat);
+    StartMove(PointOf(seat->GetAITarget(), seat->Object()));
+}
+
+void Customer::GoToServicesArea() {
+    Block* restaurant = spawnManager ? spawnManager->restaurantBlock.Get() : nullptr;
+    if (restaurant && !restaurant->waitingBeds.empty())
+        GoToRestaurant();
+    else
+        GoToFirstAidRoom();
+}
+
+void Customer::GoToRestaurant() {
+    customerType = CustomerType::Restaurant;
+    Block* area = spawnManager ? spawnManager->restaurantBlock.Get() : nullptr;
+    Bed* table = area ? ListPickRandom(area->waitingBeds, GetScene().Rng()) : nullptr;
+    if (!table) return StartGiveUpWatch();
+    currentNavTarget = table->dataKey;
+    ListRemove(area->waitingBeds, table);
+    StartMove(PointOf(table->aiTarget.Get(), table->Object()));
+}
+
+void Customer::GoToFirstAidRoom() {
+    SetCustomerType(CustomerType::FirstAid);
+    Block* area = spawnManager ? spawnManager->firstAidBlock.Get() : nullptr;
+    SittingTrigger* seat = area ? ListPickRandom(area->waitingChairs, GetScene().Rng()) : nullptr;
+    if (!seat) return StartGiveUpWatch();
+    currentNavTarget = seat->dataKey;
+    ListRemove(area->waitingChairs, seat);
+    StartMove(PointOf(seat->GetAITarget(), seat->Object()));
+}
+
+void Customer::GoToRoom() {
+    customerType = CustomerType::Bedroom;
+    SpawnManager* spawner = spawnManager.Get();
+    if (!spawner) return StartGiveUpWatch();
+    const std::vector<engine::Ref<Bed>> free = spawner->GetWaitingBedsOfRooms();
+    Bed* bed = ListPickRandom(free, GetScene().Rng());
+    if (!bed) return StartGiveUpWatch();
+    currentNavTarget = bed->dataKey;
+    spawner->RemoveBedFromfRooms(bed);
+    StartMove(PointOf(bed->aiTarget.Get(), bed->Object()));
+}
+
+void Customer::Checkout() {
+    if (exitTargets.empty()) return;
+    const int32_t pick = GetScene().Rng().Range(0, static_cast<int32_t>(exitTargets.size()));
+    engine::SceneObject* exit = exitTargets[static_cast<size_t>(pick)].Get();
+    Fire(anim::kRun);
+    if (exit) StartMove(exit->Position());
+    if (toothBuddies) toothBuddies->SetActive(false);
+}
+
+// A visitor with nowhere to go would otherwise stand at its desk for the rest of
+// the scene, and such visitors pile up as the complex fills; after a while it leaves.
+void Customer::StartGiveUpWatch() { StartRoutine(GiveUpWhenStranded(currentNavTarget)); }
+
+engine::Routine Customer::GiveUpWhenStranded(std::string target) {
+    co_await engine::Wait{kGiveUpDelay};
+    if (currentNavTarget == target && status == kNoIssue) Checkout();
+}
+
+// --- issues ----------------------------------------------------------------------------
+
+void Customer::SetCustomerType(CustomerType type) {
+    customerType = type;
+    if (type == CustomerType::FirstAid && virus) virus->SetActive(true);
+}
+
+void Customer::ResetIssues() {
+    status = kNoIssue;
+    if (!issueTypeRoot) return;
+    for (size_t i = 0; i < issueTypeRoot->ChildCount(); ++i) issueTypeRoot->Child(i)->SetActive(false);
+}
+
+void Customer::ShowIssueIcon(std::string_view iconName) {
+    engine::SceneObject* icon = issueTypeRoot ? issueTypeRoot->FindChild(iconName) : nullptr;
+    if (icon) icon->SetActive(true);
+}
+
+void Customer::Vanish() {
+    StopMove();
+    isActive = false;
+    Object().SetActive(false);
+    GetScene().Destroy(&Object(), kVanishDestroyDelay);
+}
+
+// --- volumes ----------------------------------------------------------------------------
+
+void Customer::OnTriggerEnter(const engine::TriggerEvent& event) {
+    engine::SceneObject& volume = *event.other;
+    if (event.tag == tags::kTriggerArea) PopPad(volume);
+    if (event.tag != tags::kTrigger) return;
+    if (event.name == volumes::kReceptionTrigger) ReachOfficer(volume);
+    else if (event.name == volumes::kSecurityTrigger) ReachPolice(volume);
+    else if (event.name == volumes::kSitTrigger) ReachSeat(volume);
+    else if (event.name == volumes::kPut2BedTrigger) ReachBed(volume);
+    else if (event.name == volumes::kExitTrigger) GetScene().Destroy(&Object());
+}
+
+void Customer::OnTriggerExit(const engine::TriggerEvent& event) {
+    if (event.tag == tags::kTriggerArea) SettlePad(*event.other);
+    if (event.tag != tags::kTrigger || event.name != volumes::kReceptionTrigger) return;
+    if (!anim || !anim->IsInState(0, anim::kRun)) Fire(anim::kRun);
+}
+
+void Customer::ReachOfficer(engine::SceneObject& volume) {
+    if (isChecking) return Fire(anim::kText);
+    Officer* officer = volume.GetComponentInParent<Officer>();
+    if (!officer || officer->dataKey != currentNavTarget) return;
+    isChecking = true;
+    officer->Work(this);
+    Object().LookAt(officer->Object().Position());
+    StopMove();
+    Fire(anim::kText);
+}
+
+void Customer::ReachPolice(engine::SceneObject& volume) {
+    Police* desk = volume.GetComponentInParent<Police>();
+    if (!desk || desk->dataKey != currentNavTarget) return;
+    StopMove();
+    desk->Work(this);
+}
+
+void Customer::ReachSeat(engine::SceneObject& volume) {
+    SittingTrigger* seat = volume.GetComponentInParent<SittingTrigger>();
+    if (!seat || seat->dataKey != currentNavTarget) return;
+    if (seat->isActive) return StartGiveUpWatch();  // someone else sat down first
+    Vanish();
+    seat->SitDown();
+}
+
+void Customer::ReachBed(engine::SceneObject& volume) {
+    Bed* bed = volume.GetComponentInParent<Bed>();
+    if (!bed || bed->dataKey != currentNavTarget) return;
+    if (bed->isFull) return StartGiveUpWatch();  // a carried person was laid there first
+    Vanish();
+    bed->OccupyBed();
+}
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#include "game/stations/Officer.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/ParticleEmitter.h"
+#include "game/areas/Block.h"
+#include "game/areas/LockPattern.h"
+#include "game/core/Names.h"
+#include "game/core/SaveKeys.h"
+#include "game/player/PlayerController.h"
+#include "game/stations/Customer.h"
+
+namespace game {
+
+void Officer::RegisterFields(engine::Fields<Officer>& f) {
+    f.Add("anim", &Officer::anim);
+    f.Add("typingFx", &Officer::typingFx);
+    f.Add("psMoney", &Officer::psMoney);
+}
+
+void Officer::OnCreate() {
+    block = OwningBlock(Object());
+    dataKey = StationKeyOf(Object());
+}
+
+void Officer::OnStart() {
+    if (block) ListAdd(block->waitingOfficers, this);
+}
+
+engine::SceneObject* Officer::GetAITarget() const { return Object().FindChild(children::kAiTarget); }
+
+Customer* Officer::CurrentCustomer() const { return currCustomer.Get(); }
+
+void Officer::Work(Customer* customer) {
+    if (anim) anim->SetBool(anim::kWork, true);
+    if (typingFx) typingFx->Play();
+    StartRoutine(OfficerWorking(customer));
+}
+
+engine::Routine Officer::OfficerWorking(engine::Ref<Customer> customer) {
+    currCustomer = customer;
+    const float speed = block ? block->GetUpgradeValue(save::kWorkingSpeed) : 1.0f;
+    co_await engine::Wait{kBaseWorkSeconds / speed};
+    if (typingFx) typingFx->Stop();
+    if (anim) anim->SetBool(anim::kWork, false);
+    Customer* visitor = customer.Get();
+    if (!visitor) co_return;
+    visitor->isActive = true;
+    visitor->status = Customer::kPassportIssue;
+    visitor->ShowIssueIcon(children::kTicketCounterIcon);
+    isMissingPartport = true;
+    if (block) ListAdd(block->waitingCustomers, visitor);
+}
+
+void Officer::ResolveIssue(engine::SceneObject* worker) {
+    Customer* visitor = currCustomer.Get();
+    // Only one passport per issue: a second delivery must not free the desk twice.
+    if (!visitor || !isMissingPartport) return;
+    if (block) {
+        ListAdd(block->waitingOfficers, this);
+        ListRemove(block->waitingCustomers, visitor);
+    }
+    isMissingPartport = false;
+    visitor->ResetIssues();
+    visitor->GoToImmigrationGateOrCheckinLobby();
+    PlayerController* player = PlayerController::instance;
+    if (!worker && player) player->FinishDeliverObj();
+    // A passport runner gives up its own passport; it comes with the staff.
+    if (psMoney) psMoney->Play();
+    if (player) StartRoutine(player->GetCash(GetScene().Rng().Range(5, 10), worker == nullptr));
+}
+
+}  // namespace game

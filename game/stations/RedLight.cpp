@@ -1,0 +1,30 @@
+#include "game/stations/RedLight.h"
+
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Widgets.h"
+#include "game/stations/SpawnManager.h"
+
+namespace game {
+
+void RedLight::RegisterFields(engine::Fields<RedLight>& f) {
+    f.Add("root", &RedLight::root);
+    f.Add("thumbList", &RedLight::thumbList);
+    f.Add("text", &RedLight::text);
+}
+
+void RedLight::OnStart() { spawner_ = SpawnManager::instance; }
+
+void RedLight::OnFrame() {
+    SpawnManager* spawner = spawner_.Get();
+    if (!spawner) return;
+    const std::string urgent = spawner->GetBlockIndicator();
+    if (root) root->SetActive(!urgent.empty());
+    if (urgent.empty()) return;
+    for (const engine::Ref<engine::SceneObject>& icon : thumbList)
+        if (icon) icon->SetActive(icon->Name() == urgent);
+    if (text) text->text = std::to_string(spawner->GetIndicatorValueByBlockName(urgent));
+}
+
+}  // namespace game

@@ -1,0 +1,124 @@
+#include "game/stations/SittingTrigger.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/ParticleEmitter.h"
+#include "game/areas/Block.h"
+#include "game/areas/LockPattern.h"
+#include "game/core/Names.h"
+#include "game/player/PlayerController.h"
+#include "game/stations/Customer.h"
+#include "game/stations/SpawnManager.h"
+
+namespace game {
+
+void SittingTrigger::RegisterFields(engine::Fields<SittingTrigger>& f) {
+    f.Add("person", &SittingTrigger::person);
+    f.Add("animator", &SittingTrigger::animator);
+    f.Add("customerType", &SittingTrigger::customerType);
+    f.Add("requestTypeRoot", &SittingTrigger::requestTypeRoot);
+    f.Add("toothBuddies", &SittingTrigger::toothBuddies);
+    f.Add("virus", &SittingTrigger::virus);
+    f.Add("skeletal", &SittingTrigger::skeletal);
+    f.Add("aiTarget", &SittingTrigger::aiTarget);
+    f.Add("psMoney", &SittingTrigger::psMoney);
+}
+
+void SittingTrigger::OnCreate() {
+    block = OwningBlock(Object());
+    const engine::SceneObject* parent = Object().Parent();
+    const engine::SceneObject* grandparent = parent ? parent->Parent() : nullptr;
+    const std::string area = block ? block->Object().Name() : std::string();
+    dataKey = area + " " + (grandparent ? grandparent->Name() : std::string()) + " " + Object().Name();
+}
+
+void SittingTrigger::OnStart() {
+    if (block) ListAdd(block->waitingChairs, this);
+}
+
+engine::SceneObject* SittingTrigger::GetAITarget() const { return Object().FindChild(children::kSitTrigger); }
+
+glm::vec3 SittingTrigger::OutPoint() const { return aiTarget ? aiTarget->Position() : Object().Position(); }
+
+void SittingTrigger::SitDown() {
+    isActive = true;
+    if (person) person->SetActive(true);
+    if (block) {
+        ListRemove(block->waitingChairs, this);
+        ListAdd(block->usedChairs, this);
+    }
+    const int32_t sitType = GetScene().Rng().Range(0, 3);
+    if (animator) animator->SetInteger(anim::kSitType, sitType);
+    if (customerType == CustomerType::FirstAid && virus) virus->SetActive(true);
+    if (customerType == CustomerType::FastFood) {
+        requestType = SeatRequestForDraw(GetScene().Rng().Range(1, 4));
+        ShowIcon(TextOf(requestType));
+    } else {
+        ShowIcon(TextOf(customerType));
+    }
+    if (customerType == CustomerType::None) StartRoutine(WaitingForGoingOn());
+}
+
+engine::Routine SittingTrigger::WaitingForGoingOn() {
+    co_await engine::Wait{kFirstLookDelay};
+    SpawnManager* spawner = nullptr;
+    bool toRoom = false;
+    for (;;) {
+        co_await engine::Wait{kLookPeriod};
+        spawner = SpawnManager::instance;
+        if (!spawner) continue;
+        toRoom = !spawner->GetWaitingBedsOfRooms().empty();
+        const bool toTable = spawner->restaurantBlock && !spawner->restaurantBlock->waitingBeds.empty();
+        if (toRoom || toTable) break;
+    }
+    if (person) person->SetActive(false);
+    if (Customer* visitor = spawner->SpawnAt(OutPoint())) {
+        if (toRoom)
+            visitor->GoToRoom();
+        else
+            visitor->GoToRestaurant();
+    }
+    HideRequestIcons();
+    co_await engine::Wait{kHoldAfterLeaving};
+    MakeFree();
+}
+
+void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* worker) {
+    if (psMoney) psMoney->Play();
+    if (PlayerController* player = PlayerController::instance)
+        StartRoutine(player->GetCash(GetScene().Rng().Range(5, 10), worker == nullptr));
+    if (person) person->SetActive(false);
+    if (SpawnManager* spawner = SpawnManager::instance) {
+        if (Customer* visitor = spawner->SpawnAt(OutPoint())) visitor->Checkout();
+        spawner->NoteVisitServed();
+    }
+    HideRequestIcons();
+    requestType = RequestType::None;
+    MakeFree();
+}
+
+void SittingTrigger::FreeSeat() {
+    if (person) person->SetActive(false);
+    HideRequestIcons();
+    MakeFree();
+}
+
+void SittingTrigger::MakeFree() {
+    isActive = false;
+    if (!block) return;
+    ListAdd(block->waitingChairs, this);
+    ListRemove(block->usedChairs, this);
+}
+
+void SittingTrigger::ShowIcon(std::string_view name) {
+    engine::SceneObject* icon = requestTypeRoot ? requestTypeRoot->FindChild(name) : nullptr;
+    if (icon) icon->SetActive(true);
+}
+
+void SittingTrigger::HideRequestIcons() {
+    if (!requestTypeRoot) return;
+    for (size_t i = 0; i < requestTypeRoot->ChildCount(); ++i) requestTypeRoot->Child(i)->SetActive(false);
+}
+
+}  // namespace game

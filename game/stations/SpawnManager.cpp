@@ -1,0 +1,116 @@
+#include "game/stations/SpawnManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "game/areas/Block.h"
+#include "game/core/Names.h"
+#include "game/stations/Bed.h"
+#include "game/stations/Customer.h"
+#include "game/stations/Officer.h"
+#include "game/stations/SittingTrigger.h"
+
+namespace game {
+
+void SpawnManager::RegisterFields(engine::Fields<SpawnManager>& f) {
+    f.Add("ticketCounterBlock", &SpawnManager::ticketCounterBlock);
+    f.Add("immigrationBlock", &SpawnManager::immigrationBlock);
+    f.Add("checkinLobbyBlock", &SpawnManager::checkinLobbyBlock);
+    f.Add("firstAidBlock", &SpawnManager::firstAidBlock);
+    f.Add("restaurantBlock", &SpawnManager::restaurantBlock);
+    f.Add("rooms", &SpawnManager::rooms);
+}
+
+void SpawnManager::OnCreate() { instance = this; }
+
+void SpawnManager::OnStart() { StartRoutine(StartSpawn()); }
+
+void SpawnManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+std::vector<engine::Ref<Officer>>* SpawnManager::WaitingOfficers() const {
+    return ticketCounterBlock ? &ticketCounterBlock->waitingOfficers : nullptr;
+}
+
+// --- spawning ---------------------------------------------------------------------------
+
+engine::Routine SpawnManager::StartSpawn() {
+    co_await engine::Wait{kFirstSpawnDelay};
+    for (;;) {
+        SpawnStep();
+        co_await engine::Wait{kSpawnPeriod};
+    }
+}
+
+void SpawnManager::SpawnStep() {
+    std::vector<engine::Ref<Officer>>* officers = WaitingOfficers();
+    if (!officers || !checkinLobbyBlock || checkinLobbyBlock->waitingChairs.empty()) return;
+    // The seat is only looked at: the visitor picks its own after the ticket counter.
+    Officer* officer = ListPickRandom(*officers, GetScene().Rng());
+    if (!officer) return;
+    ListRemove(*officers, officer);
+    Spawn(officer);
+}
+
+Customer* SpawnManager::Spawn(Officer* targetOfficer) {
+    if (Object().ChildCount() == 0) return nullptr;
+    const int32_t pick = GetScene().Rng().Range(0, static_cast<int32_t>(Object().ChildCount()));
+    const engine::SceneObject& templ = *Object().Child(static_cast<size_t>(pick));
+    Customer* visitor = Copy(templ, templ.Position(), templ.Euler());
+    if (!visitor) return nullptr;
+    visitor->status = Customer::kNoIssue;
+    visitor->Checkin(targetOfficer);
+    return visitor;
+}
+
+Customer* SpawnManager::SpawnAt(glm::vec3 position) {
+    if (Object().ChildCount() == 0) return nullptr;
+    return Copy(*Object().Child(0), position, glm::vec3(0.0f));
+}
+
+Customer* SpawnManager::Copy(const engine::SceneObject& templ, glm::vec3 position, glm::vec3 euler) {
+    engine::SceneObject* copy = GetScene().Instantiate(templ, Object().Parent());
+    copy->SetPosition(position);
+    copy->SetEuler(euler);
+    Customer* visitor = copy->GetComponent<Customer>();
+    if (visitor) visitor->MarkCounted();
+    copy->SetActive(true);
+    ++spawned_;
+    return visitor;
+}
+
+// --- rooms --------------------------------------------------------------------------------
+
+std::vector<engine::Ref<Bed>> SpawnManager::GetWaitingBedsOfRooms() const {
+    std::vector<engine::Ref<Bed>> free;
+    for (const engine::Ref<Block>& room : rooms)
+        if (room) free.insert(free.end(), room->waitingBeds.begin(), room->waitingBeds.end());
+    return free;
+}
+
+void SpawnManager::RemoveBedFromfRooms(const Bed* bed) {
+    for (const engine::Ref<Block>& room : rooms)
+        if (room) ListRemove(room->waitingBeds, bed);
+}
+
+// --- the urgency indicator ------------------------------------------------------------------
+
+std::string SpawnManager::GetBlockIndicator() const {
+    if (!roomsWaitingToClean.empty()) return std::string(areas::kHotel);
+    if (restaurantBlock && !restaurantBlock->usedChairs.empty()) return restaurantBlock->Object().Name();
+    if (ticketCounterBlock && !ticketCounterBlock->waitingCustomers.empty()) return ticketCounterBlock->Object().Name();
+    return "";
+}
+
+int32_t SpawnManager::GetIndicatorValueByBlockName(std::string_view blockName) const {
+    if (blockName == areas::kHotel) return static_cast<int32_t>(roomsWaitingToClean.size());
+    if (restaurantBlock && blockName == restaurantBlock->Object().Name())
+        return static_cast<int32_t>(restaurantBlock->usedChairs.size());
+    if (ticketCounterBlock && blockName == ticketCounterBlock->Object().Name())
+        return static_cast<int32_t>(ticketCounterBlock->waitingCustomers.size());
+    return 0;
+}
+
+}  // namespace game
