@@ -22,6 +22,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Screens.h"
 #include "game/player/PlayerController.h"
+#include "game/stations/SpawnManager.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SceneManager.h"
@@ -55,6 +56,12 @@ nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValue
     report["storeWrites"] = store.WriteCount();
     report["scene"] = scenes.ActivePath();
     report["volatileSave"] = store.IsVolatile();
+    if (const game::SpawnManager* spawner = game::SpawnManager::instance) {
+        report["visitorsSpawned"] = spawner->SpawnedCount();
+        report["visitorsServed"] = spawner->ServedCount();
+        report["visitorsDestroyed"] = spawner->DestroyedCount();
+        report["visitorsAlive"] = spawner->AliveCount();
+    }
     return report;
 }
 
