@@ -2,7 +2,7 @@
 
 namespace engine {
 
-/// A linear RGBA colour, each channel in [0, 1].
+/// An RGBA colour as displayed (no gamma conversion), each channel in [0, 1].
 struct Color {
     float r = 1.0f;
     float g = 1.0f;
