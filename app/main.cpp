@@ -42,7 +42,7 @@ std::string ContentDir(const Options& options) {
 
 std::vector<std::string> BuildList(const std::string& content) {
     // Index 0 is the boot scene, 1 the game scene.
-    return {content + "/scenes/boot.json", content + "/scenes/demo.json"};
+    return {content + "/scenes/boot.json", content + "/scenes/game.json"};
 }
 
 nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValueStore& store, uint64_t frames,

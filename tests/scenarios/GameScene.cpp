@@ -1,0 +1,87 @@
+#include "tests/scenarios/GameScene.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/physics/Volume.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/Widgets.h"
+#include "game/GameComponents.h"
+#include "game/player/PlayerController.h"
+
+namespace scenario {
+
+namespace {
+
+constexpr float kArrival = 0.12f;            // close enough to a waypoint [m]
+constexpr float kDragPixels = 100.0f;        // past the joystick's full-strength radius
+const glm::vec2 kPressAt{640.0f, 360.0f};    // where the finger goes down, window pixels
+
+std::vector<std::string> BuildList() {
+    const std::string scenes = std::string(LAYOVER_CONTENT_DIR) + "/scenes/";
+    return {scenes + "boot.json", scenes + "game.json"};
+}
+
+}  // namespace
+
+engine::ComponentRegistry AllComponents() {
+    engine::ComponentRegistry registry;
+    engine::RegisterAnimComponents(registry);
+    engine::RegisterAudioComponents(registry);
+    engine::RegisterPhysicsComponents(registry);
+    engine::RegisterNavComponents(registry);
+    engine::RegisterScreenComponents(registry);
+    engine::RegisterRenderComponents(registry);
+    RegisterGameComponents(registry);
+    return registry;
+}
+
+GameScene::GameScene()
+    : scenes_(registry_, std::string(LAYOVER_CONTENT_DIR) + "/prefabs", BuildList(),
+              engine::Services{&store, &random_, &utc_, nullptr, LAYOVER_CONTENT_DIR, nullptr}) {}
+
+void GameScene::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        scenes_.Active()->GetSystem<engine::Devices>().joystick = &joystick_;
+        scenes_.Step(kFrame);
+    }
+}
+
+void GameScene::StepSeconds(double seconds) { Step(static_cast<int>(std::lround(seconds / kFrame))); }
+
+glm::vec2 GameScene::PlayerAt() {
+    const glm::vec3 at = game::PlayerController::instance->Object().Position();
+    return {at.x, at.z};
+}
+
+void GameScene::Drag(engine::InputEvent::Type type, glm::vec2 offset) {
+    engine::InputEvent event;
+    event.type = type;
+    event.position = kPressAt + offset;
+    joystick_.Consume(event);
+}
+
+bool GameScene::WalkTo(glm::vec2 target, double maxSeconds) {
+    Drag(engine::InputEvent::Type::PointerDown, {0.0f, 0.0f});
+    const int frames = static_cast<int>(maxSeconds / kFrame);
+    bool arrived = false;
+    glm::vec2 offset{0.0f};
+    for (int i = 0; i < frames && !arrived; ++i) {
+        const glm::vec2 gap = target - PlayerAt();
+        arrived = glm::length(gap) < kArrival;
+        if (arrived) break;
+        // Screen up walks towards +Z, so a drag up the window is a drag towards -y pixels.
+        const glm::vec2 way = glm::normalize(gap);
+        offset = glm::vec2(way.x, -way.y) * kDragPixels;
+        Drag(engine::InputEvent::Type::PointerMove, offset);
+        Step();
+    }
+    Drag(engine::InputEvent::Type::PointerUp, offset);
+    Step();
+    return arrived;
+}
+
+}  // namespace scenario

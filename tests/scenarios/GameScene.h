@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Devices.h"
+#include "engine/platform/InputEvents.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/SceneManager.h"
+#include "engine/platform/UtcClock.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Joystick.h"
+
+namespace scenario {
+
+/// Seconds of one frame: 60 frames per game second.
+inline constexpr double kFrame = 1.0 / 60.0;
+
+/// Every component the app registers, so the real scene files load.
+engine::ComponentRegistry AllComponents();
+
+/// The app's build list (boot, game) over an in-memory store that outlives
+/// reloads, a seeded random source and a fixed UTC clock; the player is steered
+/// by pointer drags on a joystick, as a finger on the phone would.
+class GameScene {
+public:
+    GameScene();
+
+    /// Loads the game scene (build index 1); false on authoring errors.
+    bool Load() { return scenes_.LoadNow(1); }
+    engine::SceneManager& Scenes() { return scenes_; }
+    engine::Scene& Scene() { return *scenes_.Active(); }
+    /// Steps `frames` frames on game time, handing the joystick to whichever scene is active.
+    void Step(int frames = 1);
+    /// Steps whole frames until about `seconds` of game time have passed.
+    void StepSeconds(double seconds);
+    /// Drags the joystick towards world point (x, z) until the player stands within
+    /// a few centimetres of it, then lets go; false if it is not reached in `maxSeconds`.
+    bool WalkTo(glm::vec2 target, double maxSeconds = 12.0);
+    /// The player's world position on the floor, (x, z).
+    glm::vec2 PlayerAt();
+
+    engine::KeyValueStore store = engine::KeyValueStore::InMemory();
+
+private:
+    void Drag(engine::InputEvent::Type type, glm::vec2 offset);
+
+    engine::ComponentRegistry registry_ = AllComponents();
+    engine::Random random_{20240611};
+    engine::UtcClock utc_{[] { return int64_t{1'700'000'000}; }};
+    engine::Joystick joystick_;
+    engine::SceneManager scenes_;
+};
+
+}  // namespace scenario
