@@ -61,9 +61,9 @@ void main() {
     // Walls and furniture darken a little towards the floor, a cheap contact shade.
     float contact = mix(1.0, mix(0.82, 1.0, smoothstep(0.0, 0.9, vWorld.y)), 1.0 - abs(n.y));
     vec3 h = normalize(uLightDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
+    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
-    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) * contact + uLightColor * spec + uSky * rim;
+    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) * contact + uLightColor * specular + uSky * rim;
     vec3 color = mix(Shoulder(lit), albedo.rgb, clamp(vParams.x, 0.0, 1.0));
     outColor = vec4(color * albedo.a, albedo.a);
 }

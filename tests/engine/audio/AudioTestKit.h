@@ -33,16 +33,16 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
 inline void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 /// A "fmt " chunk, header included.
-inline std::vector<uint8_t> FormatChunk(const WavSpec& spec) {
+inline std::vector<uint8_t> FormatChunk(const WavSpec& wav) {
     std::vector<uint8_t> out;
     PutTag(out, "fmt ");
     Put32(out, 16);
-    Put16(out, spec.format);
-    Put16(out, spec.channels);
-    Put32(out, spec.sampleRate);
-    Put32(out, spec.sampleRate * spec.channels * spec.bits / 8);
-    Put16(out, spec.channels * spec.bits / 8);
-    Put16(out, spec.bits);
+    Put16(out, wav.format);
+    Put16(out, wav.channels);
+    Put32(out, wav.sampleRate);
+    Put32(out, wav.sampleRate * wav.channels * wav.bits / 8);
+    Put16(out, wav.channels * wav.bits / 8);
+    Put16(out, wav.bits);
     return out;
 }
 
@@ -68,7 +68,7 @@ inline std::vector<uint8_t> Riff(const std::vector<std::vector<uint8_t>>& chunks
     return out;
 }
 
-inline std::vector<uint8_t> MakeWav(const WavSpec& spec) { return Riff({FormatChunk(spec), Chunk("data", spec.data)}); }
+inline std::vector<uint8_t> MakeWav(const WavSpec& wav) { return Riff({FormatChunk(wav), Chunk("data", wav.data)}); }
 
 /// 16-bit mono samples of a sine tone.
 inline std::vector<uint8_t> ToneSamples(double seconds, uint32_t rate, double hz, double amplitude) {
@@ -82,10 +82,10 @@ inline std::vector<uint8_t> ToneSamples(double seconds, uint32_t rate, double hz
 
 /// A tone clip file's bytes: 16-bit mono at `rate`.
 inline std::vector<uint8_t> ToneWav(double seconds, uint32_t rate = 44100, double hz = 440.0, double amplitude = 0.5) {
-    WavSpec spec;
-    spec.sampleRate = rate;
-    spec.data = ToneSamples(seconds, rate, hz, amplitude);
-    return MakeWav(spec);
+    WavSpec wav;
+    wav.sampleRate = rate;
+    wav.data = ToneSamples(seconds, rate, hz, amplitude);
+    return MakeWav(wav);
 }
 
 /// Picks OpenAL's null backend unless whoever runs the tests chose a driver. Call

@@ -47,10 +47,10 @@ TEST(DecodeWav, ReadsEightAndSixteenBitMonoAndStereo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WavSpec spec{1, c.channels, 22050, c.bits, c.data};
+        WavSpec wav{1, c.channels, 22050, c.bits, c.data};
         engine::PcmSound pcm;
         std::string error;
-        ASSERT_TRUE(engine::DecodeWav(MakeWav(spec), "t.wav", pcm, error)) << error;
+        ASSERT_TRUE(engine::DecodeWav(MakeWav(wav), "t.wav", pcm, error)) << error;
         EXPECT_EQ(pcm.channels, c.channels);
         EXPECT_EQ(pcm.sampleRate, 22050);
         EXPECT_EQ(pcm.samples, c.samples);
@@ -59,10 +59,10 @@ TEST(DecodeWav, ReadsEightAndSixteenBitMonoAndStereo) {
 }
 
 TEST(DecodeWav, SkipsUnknownChunksAndTheirPadBytes) {
-    WavSpec spec;
-    spec.data = LittleEndian16({7, -7});
-    const Bytes file = Riff({Chunk("LIST", {1, 2, 3}), FormatChunk(spec), Chunk("fact", {0, 0, 0, 0}),
-                             Chunk("data", spec.data)});
+    WavSpec wav;
+    wav.data = LittleEndian16({7, -7});
+    const Bytes file = Riff({Chunk("LIST", {1, 2, 3}), FormatChunk(wav), Chunk("fact", {0, 0, 0, 0}),
+                             Chunk("data", wav.data)});
     engine::PcmSound pcm;
     std::string error;
     ASSERT_TRUE(engine::DecodeWav(file, "t.wav", pcm, error)) << error;
@@ -159,10 +159,10 @@ TEST(DecodeWav, BrokenHeadersGiveAnErrorNamingTheFile) {
 }
 
 TEST(DecodeWav, EveryTruncationOfAGoodFileFailsWithAMessage) {
-    WavSpec spec;
-    spec.channels = 2;
-    spec.data = LittleEndian16({1, 2, 3, 4, 5, 6});
-    const Bytes file = Riff({Chunk("LIST", {9, 9, 9}), FormatChunk(spec), Chunk("data", spec.data)});
+    WavSpec wav;
+    wav.channels = 2;
+    wav.data = LittleEndian16({1, 2, 3, 4, 5, 6});
+    const Bytes file = Riff({Chunk("LIST", {9, 9, 9}), FormatChunk(wav), Chunk("data", wav.data)});
     for (size_t size = 0; size < file.size(); ++size) {
         SCOPED_TRACE(size);
         engine::PcmSound pcm;
