@@ -3,12 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/anim/AnimComponents.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/nav/NavComponents.h"
 #include "engine/physics/Volume.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/ui/Widgets.h"
+#include "engine/EngineComponents.h"
 #include "game/GameComponents.h"
 #include "game/player/PlayerController.h"
 
@@ -29,12 +25,7 @@ std::vector<std::string> BuildList() {
 
 engine::ComponentRegistry AllComponents() {
     engine::ComponentRegistry registry;
-    engine::RegisterAnimComponents(registry);
-    engine::RegisterAudioComponents(registry);
-    engine::RegisterPhysicsComponents(registry);
-    engine::RegisterNavComponents(registry);
-    engine::RegisterScreenComponents(registry);
-    engine::RegisterRenderComponents(registry);
+    engine::RegisterEngineComponents(registry);
     RegisterGameComponents(registry);
     return registry;
 }

@@ -17,11 +17,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/anim/AnimComponents.h"
-#include "engine/audio/AudioSource.h"
+#include "engine/EngineComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
-#include "engine/nav/NavComponents.h"
 #include "engine/physics/Volume.h"
 #include "engine/platform/Devices.h"
 #include "engine/platform/InputEvents.h"
@@ -29,7 +27,6 @@
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/UtcClock.h"
 #include "engine/platform/Window.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/store/KeyValueStore.h"
@@ -69,12 +66,7 @@ const glm::vec2 kDesk1Service{-3.6f, -0.3f};
 
 engine::ComponentRegistry AllComponents() {
     engine::ComponentRegistry registry;
-    engine::RegisterAnimComponents(registry);
-    engine::RegisterAudioComponents(registry);
-    engine::RegisterPhysicsComponents(registry);
-    engine::RegisterNavComponents(registry);
-    engine::RegisterScreenComponents(registry);
-    engine::RegisterRenderComponents(registry);
+    engine::RegisterEngineComponents(registry);
     RegisterGameComponents(registry);
     return registry;
 }
