@@ -257,10 +257,7 @@ void PlayerController::TryEscort(Customer& visitor) {
     TakeVisitorIntoHands(visitor.customerType);
     visitor.Object().SetActive(false);
     Block* immigration = SpawnManager::instance ? SpawnManager::instance->immigrationBlock.Get() : nullptr;
-    if (immigration) {
-        if (Police* desk = visitor.myPolice.Get()) ListAdd(immigration->waitingPolices, desk);
-        ListRemove(immigration->waitingCustomers, &visitor);
-    }
+    if (immigration) immigration->TakeHeldCustomer(visitor);
     visitor.isActive = false;
     GetScene().Destroy(&visitor.Object(), Customer::kVanishDestroyDelay);
     RequestVibration();

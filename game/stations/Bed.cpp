@@ -56,7 +56,7 @@ void Bed::OnStart() {
 }
 
 void Bed::AddBedToWaitingBeds() {
-    if (block) ListAdd(block->waitingBeds, this);
+    if (block) block->FreeBed(this);
 }
 
 void Bed::ShowUnlocked() { ShowUnlockedLook(nullptr, holder.Get(), bed.Get()); }
@@ -87,10 +87,7 @@ void Bed::OccupyBed() {
                                             : BedRequestForDraw(bedType, GetScene().Rng().Range(0, 100));
     ShowRequest();
     SetProgressDisplay(true);
-    if (block) {
-        ListRemove(block->waitingBeds, this);
-        ListAdd(block->medicatingBeds, this);
-    }
+    if (block) block->MarkBedOccupied(this);
     if (bedType == BedType::Hotel) StartMedicate(nullptr);
 }
 
@@ -168,10 +165,10 @@ void Bed::CompleteMedicating() {
 }
 
 void Bed::ReleaseBed() {
-    if (block) ListRemove(block->medicatingBeds, this);
     if (bedType != BedType::Hotel) return AddBedToWaitingBeds();
+    if (block) block->MarkBedAwaitingCleaning(this);
     if (block && block->cleanRoomTriger) block->cleanRoomTriger->SetActive(true);
-    if (SpawnManager::instance) ListAdd(SpawnManager::instance->roomsWaitingToClean, this);
+    if (SpawnManager::instance) SpawnManager::instance->AddRoomToClean(this);
 }
 
 void Bed::AutoResetBed() {

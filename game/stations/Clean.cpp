@@ -70,8 +70,8 @@ void Clean::CompleteMedicating() {
         StartRoutine(player->GetCash(GetScene().Rng().Range(10, 20), true));
     if (progress) progress->SetActive(false);
     if (Bed* roomBed = bed.Get()) {
-        if (block) ListAdd(block->waitingBeds, roomBed);
-        if (SpawnManager::instance) ListRemove(SpawnManager::instance->roomsWaitingToClean, roomBed);
+        if (SpawnManager::instance) SpawnManager::instance->RemoveCleanedRoom(roomBed);
+        if (block) block->FreeBed(roomBed);
     }
     Invoke(calls::kAutoResetBed, calls::kAutoResetBedDelay);
     Invoke(calls::kHideTrigger, calls::kHideTriggerDelay);

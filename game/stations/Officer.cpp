@@ -25,7 +25,7 @@ void Officer::OnCreate() {
 }
 
 void Officer::OnStart() {
-    if (block) ListAdd(block->waitingOfficers, this);
+    if (block) block->FreeOfficer(this);
 }
 
 engine::SceneObject* Officer::GetAITarget() const { return Object().FindChild(children::kAiTarget); }
@@ -50,7 +50,7 @@ engine::Routine Officer::OfficerWorking(engine::Ref<Customer> customer) {
     visitor->status = Customer::kPassportIssue;
     visitor->ShowIssueIcon(children::kTicketCounterIcon);
     isMissingPartport = true;
-    if (block) ListAdd(block->waitingCustomers, visitor);
+    if (block) block->HoldCustomer(visitor);
 }
 
 void Officer::ResolveIssue(engine::SceneObject* worker) {
@@ -58,8 +58,8 @@ void Officer::ResolveIssue(engine::SceneObject* worker) {
     // Only one passport per issue: a second delivery must not free the desk twice.
     if (!visitor || !isMissingPartport) return;
     if (block) {
-        ListAdd(block->waitingOfficers, this);
-        ListRemove(block->waitingCustomers, visitor);
+        block->FreeOfficer(this);
+        block->ReleaseCustomer(visitor);
     }
     isMissingPartport = false;
     visitor->ResetIssues();

@@ -34,7 +34,7 @@ void SittingTrigger::OnCreate() {
 }
 
 void SittingTrigger::OnStart() {
-    if (block) ListAdd(block->waitingChairs, this);
+    if (block) block->FreeChair(this);
 }
 
 engine::SceneObject* SittingTrigger::GetAITarget() const { return Object().FindChild(children::kSitTrigger); }
@@ -44,10 +44,7 @@ glm::vec3 SittingTrigger::OutPoint() const { return aiTarget ? aiTarget->Positio
 void SittingTrigger::SitDown() {
     isActive = true;
     if (person) person->SetActive(true);
-    if (block) {
-        ListRemove(block->waitingChairs, this);
-        ListAdd(block->usedChairs, this);
-    }
+    if (block) block->MarkChairUsed(this);
     const int32_t sitType = GetScene().Rng().Range(0, 3);
     if (animator) animator->SetInteger(anim::kSitType, sitType);
     if (customerType == CustomerType::FirstAid && virus) virus->SetActive(true);
@@ -106,9 +103,7 @@ void SittingTrigger::FreeSeat() {
 
 void SittingTrigger::MakeFree() {
     isActive = false;
-    if (!block) return;
-    ListAdd(block->waitingChairs, this);
-    ListRemove(block->usedChairs, this);
+    if (block) block->FreeChair(this);
 }
 
 void SittingTrigger::ShowIcon(std::string_view name) {
