@@ -9,11 +9,11 @@ namespace game {
 
 void RegisterGameHooks(engine::AppHooks& hooks) {
     // The wallet's last second of earnings is not left to the autosave.
-    hooks.suspend.emplace_back([](engine::Scene&) {
-        if (PlayerController::instance) PlayerController::instance->SaveNow();
+    hooks.suspend.emplace_back([](engine::Scene& scene) {
+        if (PlayerController* player = PlayerController::In(scene)) player->SaveNow();
     });
-    hooks.report.emplace_back([](const engine::Scene&, engine::ReportFigures& figures) {
-        const SpawnManager* spawner = SpawnManager::instance;
+    hooks.report.emplace_back([](const engine::Scene& scene, engine::ReportFigures& figures) {
+        const SpawnManager* spawner = SpawnManager::In(scene);
         if (!spawner) return;
         figures.emplace_back("visitorsSpawned", spawner->SpawnedCount());
         figures.emplace_back("visitorsServed", spawner->ServedCount());
