@@ -170,7 +170,7 @@ void PlayerController::OpenHirePanel(engine::SceneObject& volume) {
     UiWorker* panel = UiManager::instance ? UiManager::instance->uiHireManager.Get() : nullptr;
     if (!panel) return;
     panel->block = OwningBlock(volume);
-    panel->Object().SetActive(true);
+    panel->Show();
 }
 
 bool PlayerController::HasRoomForPerson() const { return static_cast<int32_t>(listCarry.size()) < maxPerson; }
