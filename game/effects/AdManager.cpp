@@ -1,5 +1,7 @@
 #include "game/effects/AdManager.h"
 
+#include <utility>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Devices.h"
@@ -72,15 +74,34 @@ engine::AdService* AdManager::Service() const {
 void AdManager::MakeListener() {
     listener_ = std::make_shared<engine::AdListener>();
     listener_->onInitialized = [this] { isInitialized = true; };
-    listener_->onLoaded = [this](const std::string& placement) {
-        if (engine::AdService* service = Service()) service->Show(placement, listener_);
-    };
+    listener_->onLoaded = [this](const std::string& placement) { OnLoaded(placement); };
     listener_->onShowStart = [this](const std::string&) { OnShowStart(); };
     // A show that broke off after it started must not leave the game stopped.
-    listener_->onShowFailed = [this](const std::string&, engine::AdError, const std::string&) { ResumeGameTime(); };
+    listener_->onShowFailed = [this](const std::string&, engine::AdError, const std::string&) { EndShow(); };
     listener_->onShowComplete = [this](const std::string& placement, engine::AdCompletion completion) {
         OnShowComplete(placement, completion);
     };
+}
+
+// One video at a time: a second request that loads while the first is on is
+// shown after it, so every failure or completion belongs to the one show asked for.
+void AdManager::OnLoaded(const std::string& placement) {
+    engine::AdService* service = Service();
+    if (!service) return;
+    if (showAsked_) {
+        heldPlacement_ = placement;
+        return;
+    }
+    showAsked_ = true;
+    service->Show(placement, listener_);
+}
+
+void AdManager::EndShow() {
+    showAsked_ = false;
+    ResumeGameTime();
+    if (heldPlacement_.empty()) return;
+    const std::string next = std::exchange(heldPlacement_, std::string());
+    OnLoaded(next);
 }
 
 void AdManager::OnShowStart() {
@@ -89,9 +110,10 @@ void AdManager::OnShowStart() {
 }
 
 void AdManager::OnShowComplete(const std::string& placement, engine::AdCompletion completion) {
-    ResumeGameTime();
-    if (completion != engine::AdCompletion::Completed || placement != rewardVideoAdId) return;
-    if (UiUpgrade* row = uiUpgrade.Get()) row->UpgradeFree();
+    const bool earned = completion == engine::AdCompletion::Completed && placement == rewardVideoAdId;
+    UiUpgrade* row = uiUpgrade.Get();
+    EndShow();
+    if (earned && row) row->UpgradeFree();
 }
 
 void AdManager::ResumeGameTime() {

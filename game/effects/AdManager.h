@@ -66,7 +66,12 @@ private:
 
     std::string gameID;
     std::string rewardVideoAdId;
+    void OnLoaded(const std::string& placement);
+    void EndShow();
+
     std::shared_ptr<engine::AdListener> listener_;
+    bool showAsked_ = false;      // a show was asked for and has not ended
+    std::string heldPlacement_;   // loaded while another video was on; shown after it
     bool pausedForVideo_ = false;
 };
 

@@ -32,6 +32,7 @@ void UiWorker::RegisterFields(engine::Fields<UiWorker>& f) {
     f.Add("hireButton", &UiWorker::hireButton);
     f.Add("closeButton", &UiWorker::closeButton);
     f.Add("upgradePanel", &UiWorker::upgradePanel);
+    f.Add("upgradeCloseButton", &UiWorker::upgradeCloseButton);
 }
 
 int32_t UiWorker::MaxWorkers() const { return block ? block->maxWorkers : 0; }
@@ -89,12 +90,15 @@ void UiWorker::OpenUpgrades() {
     upgradePanel->SetActive(true);
 }
 
+void UiWorker::CloseUpgrades() { SetShown(upgradePanel.Get(), false); }
+
 void UiWorker::OnStart() {
     if (hireButton) {
         hireFace_ = hireButton->color;
         hireButton->onClick.Subscribe(*this, &UiWorker::AddOfficeWorker);
     }
     if (closeButton) closeButton->onClick.Subscribe(*this, &UiWorker::Close);
+    if (upgradeCloseButton) upgradeCloseButton->onClick.Subscribe(*this, &UiWorker::CloseUpgrades);
     if (engine::Button* upgrade = btnUpgrade ? btnUpgrade->GetComponent<engine::Button>() : nullptr)
         upgrade->onClick.Subscribe(*this, &UiWorker::OpenUpgrades);
 }

@@ -44,6 +44,7 @@ public:
     engine::Ref<engine::Button> hireButton;             ///< hires the next staff member
     engine::Ref<engine::Button> closeButton;            ///< optional; hides the panel
     engine::Ref<engine::SceneObject> upgradePanel;      ///< the shared upgrade rows' panel, hidden in the scene
+    engine::Ref<engine::Button> upgradeCloseButton;     ///< optional; hides the upgrade panel
 
     /// Base price of one hire: 2000 with fewer than 3 staff places (`maxWorkers`), else 500.
     int32_t GetPrice() const;
@@ -59,6 +60,8 @@ public:
     void Close();
     /// Hides this panel and shows the upgrade rows for its area.
     void OpenUpgrades();
+    /// Hides the upgrade panel.
+    void CloseUpgrades();
 
     /// Listens to the buttons; keeps the hire button's authored colour.
     void OnStart() override;
