@@ -88,7 +88,9 @@ TEST(HirePanel, WalkingIntoTheHirePadHiresThroughThePanelThenACapacityLevelCarri
     EXPECT_EQ(game::save::ReadTotalCash(store), 500);
     EXPECT_EQ(HirePanel().textNumberOfficeWorker->text, "1");
     EXPECT_EQ(HirePanel().textOfficeWorkerPrice->text, "4K");
-    if (!counter.officeWorkers.empty()) EXPECT_TRUE(counter.officeWorkers.front()->ActiveSelf());
+    if (!counter.officeWorkers.empty()) {
+        EXPECT_TRUE(counter.officeWorkers.front()->ActiveSelf());
+    }
 
     shown.Tap("/HUD/HirePanel/Card/UpgradeButton");
     EXPECT_FALSE(HirePanel().Object().ActiveSelf());
