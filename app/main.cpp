@@ -151,12 +151,12 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
 }
 
 int RunWindow(const Options& options, engine::SceneManager& scenes, const std::string& content) {
+    engine::VideoAds ads(AdMode(options));  // before the screens, which draw it until they go
     engine::Screens screens;
     engine::Joystick joystick;
     engine::HapticsOptions hapticsOptions;
     hapticsOptions.debugPulse = options.debugHaptics;
     engine::Haptics haptics(hapticsOptions);
-    engine::VideoAds ads(AdMode(options));
     screens.SetJoystick(&joystick);
     screens.SetHaptics(&haptics);
     screens.SetVideoAds(&ads);

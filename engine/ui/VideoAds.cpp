@@ -124,24 +124,28 @@ bool VideoAds::Consume(const InputEvent& event) {
         suspended_ = event.type == T::FocusLost;
         return false;
     }
+    // Releases of presses and keys that began before the video go on to their
+    // owners, so nothing stays held down once it ends.
+    if (event.type == T::PointerUp) {
+        const bool ours = pressedHere_.erase(event.pointerId) > 0;
+        if (ours && closePressed_ && showing_ && OnClose(event.position)) Skip();
+        if (ours) closePressed_ = false;
+        return ours;
+    }
     if (!showing_) return false;
     switch (event.type) {
         case T::PointerDown:
+            pressedHere_.insert(event.pointerId);
             closePressed_ = OnClose(event.position);
-            return true;
-        case T::PointerUp:
-            if (closePressed_ && OnClose(event.position)) Skip();
-            closePressed_ = false;
             return true;
         case T::KeyDown:
             if (event.key == Key::Escape) Skip();
             return true;
         case T::PointerMove:
-        case T::KeyUp:
         case T::Text:
             return true;
         default:
-            return false;  // focus, size and quit go to everyone
+            return false;  // key releases, focus, size and quit
     }
 }
 

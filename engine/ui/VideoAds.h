@@ -73,8 +73,9 @@ public:
     /// The window the overlay is drawn in, for placing presses; the screens set it every frame.
     void SetWindow(glm::vec2 window, float dp);
 
-    /// While a video plays: takes every press, move, release and key; a tap on the
-    /// close button or Escape skips. Otherwise takes nothing. Losing the window's
+    /// While a video plays: takes every press, move and key press, and the release
+    /// of each press it took; a tap on the close button or Escape skips. Releases of
+    /// presses and keys held from before the video pass on. Otherwise takes nothing. Losing the window's
     /// focus holds the service's clock until the focus returns.
     bool Consume(const InputEvent& event) override;
 
@@ -104,6 +105,7 @@ private:
     float dp_ = 1.0f;
     bool closePressed_ = false;
     bool suspended_ = false;  // the window lost focus: the service's clock stands
+    std::set<int> pressedHere_;  // pointers whose press the overlay took
 };
 
 }  // namespace engine

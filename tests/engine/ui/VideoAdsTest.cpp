@@ -102,6 +102,24 @@ TEST(VideoAds, ATapOnTheCloseButtonOrEscapeSkipsAndPressesElsewhereAreSwallowed)
     }
 }
 
+TEST(VideoAds, ReleasesOfWhatWasHeldBeforeTheVideoPassOnSoNothingStaysHeld) {
+    VideoAds ads;
+    Journal journal;
+    StartVideo(ads, journal);
+    InputEvent keyUp{InputEvent::Type::KeyUp};
+    keyUp.key = engine::Key::W;
+    EXPECT_FALSE(ads.Consume(keyUp));
+    InputEvent up{InputEvent::Type::PointerUp, kWindow * 0.5f};
+    up.pointerId = 3;  // a finger that went down before the video
+    EXPECT_FALSE(ads.Consume(up));
+    InputEvent down{InputEvent::Type::PointerDown, kWindow * 0.5f};
+    down.pointerId = 4;
+    EXPECT_TRUE(ads.Consume(down));
+    ads.Skip();
+    up.pointerId = 4;
+    EXPECT_TRUE(ads.Consume(up)) << "the release of a press the video took stays with it";
+}
+
 TEST(VideoAds, EachModeAnswersAsItSays) {
     const struct {
         VideoAdMode mode;
