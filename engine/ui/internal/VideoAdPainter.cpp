@@ -87,11 +87,12 @@ void PaintTexts(const Canvas& c, const UiFonts& fonts, float t, float dp) {
     title.pixels = TextPixels(paint, 120.0f);
     title.color = IM_COL32(255, 255, 255, int(255 * appear));
     title.outline = IM_COL32(29, 47, 122, int(140 * appear));
-    PaintText(paint, "LAYOVER", UiRect{{0, c.size.y * 0.52f}, {c.size.x, 130 * c.u}}, title);
+    const float top = c.size.y * 0.72f + 30 * c.u;  // on the sea, below the island
+    PaintText(paint, "LAYOVER", UiRect{{0, top}, {c.size.x, 130 * c.u}}, title);
     TextStyle line = title;
     line.pixels = TextPixels(paint, 52.0f);
     line.outline = IM_COL32(29, 47, 122, int(120 * appear));
-    PaintText(paint, "Run the busiest stopover on the sea", UiRect{{0, c.size.y * 0.52f + 140 * c.u}, {c.size.x, 60 * c.u}}, line);
+    PaintText(paint, "Run the busiest stopover on the sea", UiRect{{0, top + 140 * c.u}, {c.size.x, 60 * c.u}}, line);
 }
 
 void PaintCountdown(const Canvas& c, const UiFonts& fonts, const VideoAdView& view, float dp) {
