@@ -133,6 +133,9 @@ public:
 private:
     static engine::Routine PayOut(engine::Ref<PlayerController> player, int32_t amount, bool playSound);
     engine::Routine AutoSave();
+    // The one pay-in behind UnlockBed and UnlockObject: steps of the wallet into `target` (an
+    // Unlockable) while `paying` holds and no newer payment of its kind began, then the unlock.
+    engine::Routine PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest);
 
     void UpdateCarryAnimation();
     void ReactToStation(const engine::TriggerEvent& event);
@@ -157,14 +160,13 @@ private:
     engine::SceneObject* AddStackEntry(engine::SceneObject& templ, std::string_view kindName);
     engine::SceneObject* FindTemplate(std::string_view kindName) const;
     void ThrowTop(engine::SceneObject& binHole);
-    void PayStep(int32_t& price, int32_t step);
     void Restart(engine::RoutineId& id, engine::Routine routine);
 
     std::vector<engine::Ref<engine::SceneObject>> inFlight_;  // copies jumping into the hands
     engine::RoutineId pickUpRoutine_ = 0;
     engine::RoutineId throwRoutine_ = 0;
-    engine::RoutineId bedPayRoutine_ = 0;
-    engine::RoutineId objectPayRoutine_ = 0;
+    uint32_t latestBedPayment_ = 0;     // the bed payment that owns isUnlockBed
+    uint32_t latestObjectPayment_ = 0;  // the object payment that owns isUnlockObj
 };
 
 }  // namespace game

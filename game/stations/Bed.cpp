@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <algorithm>
-
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleEmitter.h"
@@ -12,16 +10,14 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/SoundHapticManager.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
+#include "game/stations/ServiceBeat.h"
 #include "game/stations/SpawnManager.h"
 
 namespace game {
-
-namespace {
-constexpr double kBeatSlack = 1e-9;  // game seconds; absorbs rounding in the sum of steps
-}  // namespace
 
 void Bed::RegisterFields(engine::Fields<Bed>& f) {
     f.Add("bedType", &Bed::bedType);
@@ -45,7 +41,7 @@ void Bed::OnCreate() {
 
 void Bed::OnStart() {
     engine::KeyValueStore& store = GetScene().Store();
-    if (save::ReadUnlocked(store, dataKey)) {
+    if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlocked();
     } else {
         unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
@@ -64,6 +60,21 @@ void Bed::ShowUnlocked() { ShowUnlockedLook(nullptr, holder.Get(), bed.Get()); }
 
 void Bed::ShowPrice() {
     if (unlockText) unlockText->SetText(PriceText(unlockPrice, true));
+}
+
+int32_t Bed::PaymentStep() const { return PaymentStepAt(unlockPrice, 10); }
+
+void Bed::TakePayment(int32_t paid) {
+    unlockPrice -= paid;
+    save::WriteRemainPrice(GetScene().Store(), dataKey, unlockPrice);
+    ShowPrice();
+}
+
+void Bed::Unlock() {
+    ShowUnlocked();
+    save::WriteUnlocked(GetScene().Store(), dataKey);
+    RequestVibration();
+    AddBedToWaitingBeds();
 }
 
 engine::SceneObject* Bed::GetAITarget() const { return aiTarget.Get(); }
@@ -110,8 +121,12 @@ void Bed::StartMedicate(engine::SceneObject* whoMedicating) {
     const ItemCarrier* hands = whoMedicating ? whoMedicating->GetComponent<ItemCarrier>() : nullptr;
     isPlayerMedicating_ = hands && hands->IsPlayer();
     whoMedicating_ = whoMedicating;
-    // A paused routine may still be waiting out its step; it must not run beside the new one.
-    StopRoutine(progressRoutine_);
+    // A paused beat may still be waiting out the step under way: it goes on, so that
+    // step counts once and no second beat runs beside it.
+    if (IsRoutineRunning(progressRoutine_)) {
+        isMedicating = true;
+        return;
+    }
     progressRoutine_ = StartRoutine(ProgressProcess());
 }
 
@@ -120,23 +135,8 @@ void Bed::StopMedicate() { isMedicating = false; }
 int32_t Bed::StoredProgress() const { return save::ReadProgress(GetScene().Store(), dataKey); }
 
 engine::Routine Bed::ProgressProcess() {
-    const double stepDelay = hasServer_ ? kServedStepDelay : kUnattendedStepDelay;
-    if (isMedicating) co_return;
-    isMedicating = true;
-    int32_t progress = StoredProgress();
-    ShowProgress(progress);
-    // Steps fall due on a fixed beat from the start: a frame longer than a step
-    // takes every step that fell due in it, so the count keeps to game time.
-    double due = Time().time + stepDelay;
-    while (isMedicating && progress < 100) {
-        co_await engine::Wait{std::max(0.0, due - Time().time)};
-        if (!isMedicating) break;  // left during the wait: that step is not done
-        for (; progress < 100 && due <= Time().time + kBeatSlack; due += stepDelay) ++progress;
-        ShowProgress(progress);
-        save::WriteProgress(GetScene().Store(), dataKey, progress);
-    }
-    isMedicating = false;
-    if (progress >= 100) CompleteMedicating();
+    return ServiceBeat(GetScene(), isMedicating, dataKey, hasServer_ ? kServedStepDelay : kUnattendedStepDelay,
+                       [this](int32_t percent) { ShowProgress(percent); }, [this] { CompleteMedicating(); });
 }
 
 void Bed::CompleteMedicating() {
