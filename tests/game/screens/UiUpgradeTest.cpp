@@ -90,6 +90,17 @@ TEST(UiUpgrade, TooLittleCashClosesTheUpgradePanelAndChangesNothing) {
     EXPECT_EQ(panels.world.store.GetInt("TicketCounter_PlayerCapacity", -1), -1);
 }
 
+TEST(UiUpgrade, TheBuyButtonLooksDisabledOnlyWhileTheWalletIsShort) {
+    PanelWorld panels(299);
+    panels.OpenUpgrades("TicketCounter");
+    engine::Button& buy = *panels.Row("PlayerCapacity").btnBuyObj->GetComponent<engine::Button>();
+    const engine::Color authored = engine::Button().color;
+    EXPECT_NE(buy.color, authored);
+    panels.Player().cashAmount = 300;
+    panels.Step();
+    EXPECT_EQ(buy.color, authored);
+}
+
 TEST(UiUpgrade, TheSharedRowsFollowTheAreaWhoseHirePanelOpenedLast) {
     PanelWorld panels(kPlenty);
     game::save::WriteUpgradeLevel(panels.world.store, "TicketCounter", kPlayerCapacity, 4);

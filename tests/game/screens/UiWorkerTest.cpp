@@ -111,6 +111,16 @@ TEST(UiWorker, TheHireButtonLooksDisabledWhileTheWalletIsShort) {
     EXPECT_EQ(hire.color, (engine::Color{0x43 / 255.0f, 0xb5 / 255.0f, 0x81 / 255.0f, 1.0f}));
 }
 
+TEST(UiWorker, APadWalkedIntoWhileThePanelIsOpenRefreshesItForTheNewArea) {
+    PanelWorld panels(kPlenty);
+    Open(panels, "TicketCounter");
+    EXPECT_EQ(panels.Hire().textOfficeWorkerPrice->text, "500");
+    Open(panels, "Restaurant");  // the panel never closed in between
+    EXPECT_EQ(panels.Hire().textOfficeWorkerPrice->text, "2K");
+    EXPECT_TRUE(Shown(panels, "Thumbs/Restaurant"));
+    EXPECT_FALSE(Shown(panels, "Thumbs/TicketCounter"));
+}
+
 TEST(UiWorker, ShowingThePanelClosesTheUpgradeRowsAndTheUpgradeButtonOpensThem) {
     PanelWorld panels;
     panels.OpenUpgrades("TicketCounter");
