@@ -27,6 +27,7 @@ std::string UsageText() {
            "  --headless          run without a window or audio, on game time, as fast as possible\n"
            "  --seconds N         game seconds of a headless run (default 10)\n"
            "  --report            print a JSON report on stdout at exit\n"
+           "  --autopilot         the game plays itself by joystick and taps, as a player would\n"
            "  --save PATH         the save file (default $XDG_DATA_HOME/layover/save.db)\n"
            "  --seed N            seed the game's random numbers, so runs repeat exactly\n"
            "  --scene FILE        play this scene file instead of the game scene\n"
@@ -60,6 +61,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             options.headless = true;
         } else if (arg == "--report") {
             options.report = true;
+        } else if (arg == "--autopilot") {
+            options.autopilot = true;
         } else if (arg == "--gles") {
             options.gles = true;
         } else if (arg == "--portrait") {

@@ -14,6 +14,7 @@ struct Options {
     std::string scenePath;  ///< empty: the game scene of the build list
     std::string contentDir;
     bool report = false;
+    bool autopilot = false;        ///< the game plays itself (game/autopilot)
     std::string dumpNavPath;
     bool gles = false;             ///< ask for OpenGL ES 3.0
     bool portrait = false;         ///< a phone-shaped 720x1280 window

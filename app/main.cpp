@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/AutopilotRun.h"
 #include "app/Options.h"
 #include "app/WindowedRun.h"
 #include "app/Registry.h"
@@ -28,6 +30,7 @@
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/UtcClock.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/autopilot/Autopilot.h"
 
 namespace {
 
@@ -87,13 +90,29 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
     hapticsOptions.useDevice = false;
     engine::Haptics haptics(hapticsOptions);
     engine::VideoAds ads(AdMode(options));
+    // The autopilot's finger: a joystick to drag and screens to tap, built only while it presses a button.
+    engine::Joystick joystick;
+    std::unique_ptr<engine::Screens> screens;
+    std::unique_ptr<game::autopilot::Autopilot> pilot;
+    if (options.autopilot) {
+        screens = std::make_unique<engine::Screens>();
+        pilot = std::make_unique<game::autopilot::Autopilot>(game::autopilot::Fingers{&screens->Input(), &joystick});
+    }
     uint64_t frames = 0;
     double gameSeconds = 0.0;  // summed over reloads, whose clocks start again at 0
     // A game paused for good (time scale 0) still ends, after this many frames.
     const uint64_t frameLimit = uint64_t(options.seconds / kHeadlessFrameSeconds) * 4 + 1000;
     while (gameSeconds + 1e-9 < options.seconds && frames < frameLimit) {
         ads.Tick(static_cast<float>(kHeadlessFrameSeconds));
-        AttachDevices(*scenes.Active(), nullptr, &haptics, &ads);
+        AttachDevices(*scenes.Active(), pilot ? &joystick : nullptr, &haptics, &ads);
+        if (pilot) {
+            pilot->Frame(*scenes.Active());
+            if (pilot->WantsScreens()) {
+                screens->BeginFrame(glm::ivec2(1280, 720), 1.0f, static_cast<float>(kHeadlessFrameSeconds));
+                screens->BuildScene(*scenes.Active());
+                screens->EndFrame();
+            }
+        }
         if (!scenes.Step(kHeadlessFrameSeconds)) {
             for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
             return kExitBadContent;
@@ -111,7 +130,11 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
             return 1;
         }
     }
-    if (options.report) std::cout << Report(scenes, store, hooks, frames, gameSeconds).dump() << std::endl;
+    if (options.report) {
+        nlohmann::json report = Report(scenes, store, hooks, frames, gameSeconds);
+        if (pilot) AddAutopilotReport(report, pilot->Progress(), gameSeconds);
+        std::cout << report.dump() << std::endl;
+    }
     return 0;
 }
 
@@ -145,6 +168,17 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const std::s
         begin(frame);
     };
     run.inputHandlers = {&ads, &screens.Input(), &joystick};  // a playing video takes every press
+    InputChain chain(run.inputHandlers);
+    std::unique_ptr<game::autopilot::Autopilot> pilot;
+    if (options.autopilot) pilot = std::make_unique<game::autopilot::Autopilot>(game::autopilot::Fingers{&chain, &chain});
+    if (pilot)
+        run.ui.begin = [&, begin = run.ui.begin](const UiFrame& frame) {
+            if (engine::Scene* active = scenes.Active()) {
+                pilot->SetStickAt(glm::vec2(frame.drawableSize) * 0.5f);
+                pilot->Frame(*active);
+            }
+            begin(frame);
+        };
     run.suspend = [&] { Suspend(hooks, scenes); };
     return RunWindowed(run);
 }

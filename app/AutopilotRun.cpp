@@ -1,0 +1,24 @@
+#include "app/AutopilotRun.h"
+
+#include "game/autopilot/ProgressLog.h"
+
+namespace {
+
+nlohmann::json Openings(const std::vector<game::autopilot::ProgressLog::Opening>& list) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& o : list) out[o.name] = o.at < 0.0 ? nlohmann::json(nullptr) : nlohmann::json(static_cast<int64_t>(o.at));
+    return out;
+}
+
+}  // namespace
+
+void AddAutopilotReport(nlohmann::json& report, const game::autopilot::ProgressLog& log, double now) {
+    report["areasOpened"] = Openings(log.AreasOpened());
+    report["unlocksOpened"] = Openings(log.UnlocksOpened());
+    report["cashPerMinute"] = log.CashPerMinute();
+    report["staffHired"] = log.StaffHired();
+    report["upgradesBought"] = log.UpgradesBought();
+    report["longestStandWithoutProgress"] = static_cast<int64_t>(log.LongestStandWithoutProgress());
+    report["longestStretchWithoutUnlockOrPurchase"] = static_cast<int64_t>(log.LongestStretchWithoutUnlockOrPurchase(now));
+    report["goalsDropped"] = log.goalsDropped;
+}

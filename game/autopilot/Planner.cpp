@@ -1,0 +1,393 @@
+#include "game/autopilot/Planner.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/render/WorldLabel.h"
+#include "engine/ui/Widgets.h"
+#include "game/areas/Block.h"
+#include "game/areas/ObjectLock.h"
+#include "game/autopilot/Catalog.h"
+#include "game/autopilot/Survey.h"
+#include "game/core/Kinds.h"
+#include "game/core/Names.h"
+#include "game/core/SaveKeys.h"
+#include "game/player/PlayerController.h"
+#include "game/screens/RateUsDialog.h"
+#include "game/screens/UiManager.h"
+#include "game/screens/UiUpgrade.h"
+#include "game/screens/UiWorker.h"
+#include "game/stations/Bed.h"
+#include "game/stations/Clean.h"
+#include "game/stations/Customer.h"
+#include "game/stations/Officer.h"
+#include "game/stations/SittingTrigger.h"
+#include "game/stations/SpawnManager.h"
+
+namespace game::autopilot {
+
+namespace {
+
+// Seconds of waiting the area named by the urgency indicator is given ahead of the others.
+constexpr double kIndicatorHeadStart = 15.0;
+// An upgrade is bought ahead of a lock when it costs at most this share of the cheapest lock.
+constexpr double kUpgradeShareOfLock = 0.6;
+
+using ObjectRef = engine::Ref<engine::SceneObject>;
+
+bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
+
+std::string Kind(PlayerCarryObjType type) { return std::string(TextOf(type)); }
+
+bool Holds(const PlayerController& player, const std::string& kind) {
+    return !player.listCarry.empty() && Kind(player.carryType) == kind;
+}
+
+engine::SceneObject* Nearest(const std::vector<ObjectRef>& objects, glm::vec3 from) {
+    engine::SceneObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const ObjectRef& o : objects) {
+        if (!Shown(o.Get())) continue;
+        const float d = glm::distance(o->Position(), from);
+        if (d < bestDistance) bestDistance = d, best = o.Get();
+    }
+    return best;
+}
+
+Goal EnterGoal(std::string what, engine::SceneObject* volume, std::function<bool()> done) {
+    Goal goal;
+    goal.kind = GoalKind::Enter;
+    goal.what = std::move(what);
+    goal.target = volume;
+    goal.done = std::move(done);
+    return goal;
+}
+
+Goal TapGoal(std::string what, engine::Button* button) {
+    Goal goal;
+    goal.kind = GoalKind::Tap;
+    goal.what = std::move(what);
+    goal.buttons.emplace_back(&button->Object());
+    const ObjectRef shown = &button->Object();
+    goal.done = [shown] { return !Shown(shown.Get()); };
+    return goal;
+}
+
+bool BedOpen(const Bed& bed) { return !Shown(bed.holder.Get()) && Shown(bed.bed.Get()); }
+
+}  // namespace
+
+std::vector<UnlockOffer> UnlockOffers(const Catalog& catalog) {
+    std::vector<UnlockOffer> offers;
+    const auto add = [&](engine::SceneObject* pad, int32_t price, const std::string& name) {
+        if (Shown(pad) && price > 0) offers.push_back({pad, price, name});
+    };
+    for (const auto& lock : catalog.locks)
+        if (lock && !lock->IsUnlock()) add(Survey::FindBelow(&lock->Object(), volumes::kObjectTrigger), lock->unlockPrice, lock->dataKey);
+    for (const auto& bed : catalog.beds)
+        if (bed && Shown(bed->holder.Get()))
+            add(Survey::FindBelow(bed->holder.Get(), volumes::kBedHolderTrigger), bed->unlockPrice, bed->dataKey);
+    std::stable_sort(offers.begin(), offers.end(), [](const UnlockOffer& a, const UnlockOffer& b) { return a.price < b.price; });
+    return offers;
+}
+
+Goal Planner::Next(engine::Scene& scene, double now) {
+    PlayerController* player = PlayerController::In(scene);
+    if (!player) return {};
+    CatalogFor(scene);
+    Goal goal = TapPrompts(scene);
+    if (goal.kind == GoalKind::None) goal = DeliverVisitor(scene, *player);
+    if (goal.kind == GoalKind::None) goal = PayCheapestUnlock(scene, *player, now);
+    if (goal.kind == GoalKind::None) goal = Shop(scene, *player, now);
+    if (goal.kind == GoalKind::None) {
+        std::vector<Task> tasks = WaitingTasks(scene, now);
+        std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.waited > b.waited; });
+        for (Task& task : tasks) {
+            if (Avoided(task.goal.what, now)) continue;
+            goal = Prepare(scene, std::move(task), *player);
+            if (goal.kind != GoalKind::None && !Avoided(goal.what, now)) break;
+            goal = {};
+        }
+    }
+    if (goal.kind == GoalKind::None && player->listCarry.empty()) goal = Fetch(scene, "Passport", "the next passenger", *player);
+    if (Avoided(goal.what, now)) goal = {};
+    Explain(scene, goal);
+    return goal;
+}
+
+const Catalog& Planner::CatalogFor(const engine::Scene& scene) const {
+    if (!catalog_ || !catalog_->Alive() || catalogScene_ != &scene) {
+        catalog_ = std::make_unique<Catalog>(scene);
+        catalogScene_ = &scene;
+    }
+    return *catalog_;
+}
+
+void Planner::Avoid(const std::string& what, double now) { avoided_[what] = now + kAvoidSeconds; }
+
+bool Planner::Avoided(const std::string& what, double now) const {
+    auto found = avoided_.find(what);
+    return found != avoided_.end() && found->second > now;
+}
+
+double Planner::WaitedSince(const std::string& key, double now) {
+    auto [at, added] = firstSeen_.try_emplace(key, now);
+    seenNow_.push_back(key);
+    return now - at->second;
+}
+
+Goal Planner::TapPrompts(engine::Scene& scene) const {
+    UiManager* ui = UiManager::In(scene);
+    if (!ui) return {};
+    if (!ui->tapToStart && Shown(ui->startPanel.Get()))
+        if (auto* tap = ui->startPanel->GetComponentInChildren<engine::Button>()) return TapGoal("tap to start", tap);
+    for (const auto& dialog : Survey::All<RateUsDialog>(scene))
+        if (Shown(dialog->panel.Get()) && dialog->laterButton) return TapGoal("rating prompt: later", dialog->laterButton.Get());
+    UiWorker* hire = ui->uiHireManager.Get();
+    if (!hire) return {};
+    if (Shown(hire->upgradePanel.Get()) && hire->upgradeCloseButton)
+        return TapGoal("close the upgrade panel", hire->upgradeCloseButton.Get());
+    if (Shown(&hire->Object()) && hire->closeButton) return TapGoal("close the hire panel", hire->closeButton.Get());
+    return {};
+}
+
+Goal Planner::DeliverVisitor(engine::Scene& scene, PlayerController& player) const {
+    if (player.listCarry.empty() || !player.IsCarryingPerson()) return {};
+    engine::SceneObject* target = nullptr;
+    std::string where;
+    for (const auto& bed : catalog_->beds)
+        if (!target && bed && BedOpen(*bed) && !bed->isFull && player.IsCorrectBed(bed->bedType)) {
+            target = Survey::FindBelow(&bed->Object(), volumes::kPut2BedTrigger);
+            where = bed->dataKey;
+        }
+    if (player.carryType == PlayerCarryObjType::Person_Security)
+        for (const auto& seat : catalog_->seats)
+            if (!target && seat && Shown(&seat->Object()) && !seat->isActive && seat->customerType == CustomerType::Security) {
+                target = Survey::FindBelow(&seat->Object(), volumes::kSitTrigger);
+                where = seat->dataKey;
+            }
+    const size_t carried = player.listCarry.size();
+    const engine::Ref<PlayerController> me = &player;
+    if (!Shown(target)) return Fetch(scene, "Passport", "set the visitor down", player);
+    Goal goal = EnterGoal("visitor to " + where, target,
+                          [me, carried] { return !me || me->listCarry.size() < carried || !me->IsCarryingPerson(); });
+    goal.keepKind = Kind(player.carryType);
+    return goal;
+}
+
+Goal Planner::PayCheapestUnlock(engine::Scene&, PlayerController& player, double now) const {
+    for (const UnlockOffer& offer : UnlockOffers(*catalog_)) {
+        if (offer.price > player.cashAmount) return {};
+        const std::string what = "pay in " + offer.name;
+        if (Avoided(what, now)) continue;
+        const ObjectRef pad = offer.pad;
+        const engine::Ref<PlayerController> me = &player;
+        Goal goal = EnterGoal(what, offer.pad, [pad, me] {
+            return !Shown(pad.Get()) || !me || (me->cashAmount <= 0 && !me->isUnlockObj && !me->isUnlockBed);
+        });
+        goal.keepKind = player.listCarry.empty() ? "" : Kind(player.carryType);
+        goal.progress = [me] { return me ? int64_t{me->cashAmount} : 0; };
+        goal.standLimit = 30.0;
+        return goal;
+    }
+    return {};
+}
+
+Goal Planner::Shop(engine::Scene& scene, PlayerController& player, double now) const {
+    UiManager* ui = UiManager::In(scene);
+    UiWorker* hire = ui ? ui->uiHireManager.Get() : nullptr;
+    if (!hire) return {};
+    const std::vector<UnlockOffer> offers = UnlockOffers(*catalog_);
+    const double budget = offers.empty() ? player.cashAmount
+                                         : std::min<double>(player.cashAmount, offers.front().price * kUpgradeShareOfLock);
+    std::vector<engine::Ref<UiUpgrade>> rows;
+    for (UiUpgrade* row : Survey::All<UiUpgrade>(scene)) rows.emplace_back(row);
+    for (UiUpgrade* row : hire->upgradePanel ? hire->upgradePanel->GetComponentsInChildren<UiUpgrade>(true) : std::vector<UiUpgrade*>{})
+        rows.emplace_back(row);
+    Goal best;
+    int32_t bestPrice = std::numeric_limits<int32_t>::max();
+    for (const engine::Ref<engine::SceneObject>& pad : catalog_->hirePads) {
+        Block* area = pad ? pad->GetComponentInParent<Block>() : nullptr;
+        if (!Shown(pad.Get()) || !area || area->dataKey == "Immigration") continue;
+        for (const engine::Ref<UiUpgrade>& row : rows) {
+            if (!row || (row->Key() != save::kPlayerCapacity && !(row->Key() == save::kWorkingSpeed && area->dataKey == "TicketCounter")))
+                continue;
+            const int32_t level = area->GetUpgradeLevel(row->Key());
+            const int32_t price = UiUpgrade::PriceAt(level);
+            const std::string what = "upgrade " + area->dataKey + " " + row->Key();
+            if (level >= UiUpgrade::kTopLevel || price > budget || price >= bestPrice || Avoided(what, now)) continue;
+            best = {};
+            best.kind = GoalKind::Shop;
+            best.what = what;
+            best.target = pad.Get();
+            best.buttons = {hire->btnUpgrade, row->btnBuyObj,
+                            hire->upgradeCloseButton ? ObjectRef(&hire->upgradeCloseButton->Object()) : ObjectRef()};
+            const engine::Ref<Block> shopIn = area;
+            const std::string key = row->Key();
+            best.done = [shopIn, key, level] { return !shopIn || shopIn->GetUpgradeLevel(key) > level; };
+            bestPrice = price;
+        }
+    }
+    if (best.kind == GoalKind::None && offers.empty())
+        for (const engine::Ref<engine::SceneObject>& pad : catalog_->hirePads) {
+            Block* area = pad ? pad->GetComponentInParent<Block>() : nullptr;
+            if (!Shown(pad.Get()) || !area || area->GetOfficeWorkerNum() >= area->maxWorkers) continue;
+            const int32_t hired = area->GetOfficeWorkerNum() - area->initWorkers + 1;
+            const int32_t price = hire->GetPrice() * std::max(1, hired);
+            const std::string what = "hire staff in " + area->dataKey;
+            if (price > player.cashAmount || Avoided(what, now)) continue;
+            best.kind = GoalKind::Shop;
+            best.what = what;
+            best.target = pad.Get();
+            best.buttons = {hire->hireButton ? ObjectRef(&hire->hireButton->Object()) : ObjectRef(),
+                            hire->closeButton ? ObjectRef(&hire->closeButton->Object()) : ObjectRef()};
+            const engine::Ref<Block> shopIn = area;
+            const int32_t before = area->GetOfficeWorkerNum();
+            best.done = [shopIn, before] { return !shopIn || shopIn->GetOfficeWorkerNum() > before; };
+            break;
+        }
+    return best;
+}
+
+std::vector<Planner::Task> Planner::WaitingTasks(engine::Scene& scene, double now) {
+    seenNow_.clear();
+    std::vector<Task> tasks;
+    AddRequestTasks(scene, now, tasks);
+    AddCarryTasks(scene, now, tasks);
+    // Needs no longer seen are forgotten, so a new visitor at the same desk starts at 0.
+    for (auto it = firstSeen_.begin(); it != firstSeen_.end();)
+        it = std::find(seenNow_.begin(), seenNow_.end(), it->first) == seenNow_.end() ? firstSeen_.erase(it) : std::next(it);
+    const SpawnManager* spawner = SpawnManager::In(scene);
+    const std::string urgent = spawner ? spawner->GetBlockIndicator() : std::string();
+    for (Task& task : tasks)
+        if (!urgent.empty() && task.area == urgent) task.waited += kIndicatorHeadStart;
+    return tasks;
+}
+
+void Planner::AddRequestTasks(engine::Scene&, double now, std::vector<Task>& out) {
+    for (const auto& officer : catalog_->officers) {
+        if (!officer || !Shown(&officer->Object()) || !officer->isMissingPartport) continue;
+        const engine::Ref<Officer> o = officer;
+        Goal goal = EnterGoal("passport to " + officer->dataKey, Survey::FindBelow(&officer->Object(), volumes::kOfficerTrigger),
+                              [o] { return !o || !o->isMissingPartport; });
+        goal.reenter = true;
+        out.push_back({goal, "Passport", WaitedSince(officer->dataKey, now), officer->block ? officer->block->dataKey : ""});
+    }
+    for (const auto& bed : catalog_->beds) {
+        if (!bed || !BedOpen(*bed) || bed->bedType == BedType::Hotel || !bed->isFull || bed->isMedicated ||
+            bed->requestType == BedRequestType::None)
+            continue;
+        const engine::Ref<Bed> b = bed;
+        Goal goal = EnterGoal(std::string(TextOf(bed->requestType)) + " to " + bed->dataKey,
+                              Survey::FindBelow(&bed->Object(), volumes::kMedicateTrigger),
+                              [b] { return !b || b->isMedicated || !b->isFull; });
+        goal.progress = [b] { return b ? int64_t{b->StoredProgress()} : 0; };
+        goal.reenter = true;
+        out.push_back({goal, std::string(TextOf(bed->requestType)), WaitedSince(bed->dataKey, now),
+                       bed->block ? bed->block->dataKey : ""});
+    }
+    for (const auto& seat : catalog_->seats) {
+        if (!seat || !Shown(&seat->Object()) || !seat->isActive || seat->customerType != CustomerType::FastFood ||
+            seat->requestType == SeatRequestType::None)
+            continue;
+        const engine::Ref<SittingTrigger> s = seat;
+        Goal goal = EnterGoal(std::string(TextOf(seat->requestType)) + " to " + seat->dataKey,
+                              Survey::FindBelow(&seat->Object(), volumes::kSitTrigger), [s] { return !s || !s->isActive; });
+        goal.reenter = true;
+        out.push_back({goal, std::string(TextOf(seat->requestType)), WaitedSince(seat->dataKey, now),
+                       seat->block ? seat->block->dataKey : ""});
+    }
+    for (const auto& clean : catalog_->cleans) {
+        if (!clean || !Shown(&clean->Object()) || clean->isMedicated) continue;
+        const engine::Ref<Clean> c = clean;
+        Goal goal = EnterGoal("clean " + clean->dataKey, &clean->Object(),
+                              [c] { return !c || !Shown(&c->Object()) || c->isMedicated; });
+        goal.progress = [c] { return c && c->progressText ? int64_t(std::hash<std::string>{}(c->progressText->text)) : 0; };
+        goal.standLimit = 25.0;
+        goal.reenter = true;
+        out.push_back({goal, "*", WaitedSince(clean->dataKey, now), "Hotel"});
+    }
+}
+
+void Planner::AddCarryTasks(engine::Scene& scene, double now, std::vector<Task>& out) {
+    PlayerController* player = PlayerController::In(scene);
+    const engine::Ref<PlayerController> me = player;
+    for (const auto& seat : catalog_->seats) {
+        if (!seat || !Shown(&seat->Object()) || !seat->isActive) continue;
+        if (seat->customerType != CustomerType::Restaurant && seat->customerType != CustomerType::FirstAid) continue;
+        if (!seat->block || seat->block->waitingBeds.empty()) continue;
+        const engine::Ref<SittingTrigger> s = seat;
+        Goal goal = EnterGoal("carry the visitor on " + seat->dataKey, Survey::FindBelow(&seat->Object(), volumes::kSitTrigger),
+                              [s, me] { return !s || !s->isActive || !me || me->IsCarryingPerson(); });
+        goal.reenter = true;
+        out.push_back({goal, "", WaitedSince(seat->dataKey, now), seat->block->dataKey});
+    }
+    for (Customer* visitor : Survey::All<Customer>(scene)) {
+        if (visitor->status != Customer::kSecurityIssue || !visitor->Object().ActiveSelf()) continue;
+        const engine::Ref<Customer> v = visitor;
+        Goal goal;
+        goal.kind = GoalKind::Reach;
+        goal.what = "escort a held passenger";
+        goal.target = &visitor->Object();
+        goal.done = [v, me] { return !v || !v->Object().ActiveSelf() || !me || me->IsCarryingPerson(); };
+        out.push_back({goal, "", WaitedSince("held " + visitor->Object().Path(), now), "Immigration"});
+    }
+}
+
+Goal Planner::Prepare(engine::Scene& scene, Task task, PlayerController& player) const {
+    if (!Shown(task.goal.target.Get())) return {};
+    if (task.needs == "*") {
+        task.goal.keepKind = player.listCarry.empty() ? "" : Kind(player.carryType);
+        return task.goal;
+    }
+    if (task.needs.empty()) return player.listCarry.empty() ? task.goal : EmptyHands(scene, player);
+    if (!Holds(player, task.needs)) return Fetch(scene, task.needs, task.goal.what, player);
+    task.goal.keepKind = task.needs;
+    return task.goal;
+}
+
+Goal Planner::Fetch(engine::Scene& scene, const std::string& kind, const std::string& forWhat, PlayerController& player) const {
+    auto found = catalog_->stands.find(kind);
+    if (found == catalog_->stands.end()) return {};
+    engine::SceneObject* stand = Nearest(found->second, player.Object().Position());
+    if (!stand) return {};
+    const engine::Ref<PlayerController> me = &player;
+    Goal goal = EnterGoal("fetch " + kind + " for " + forWhat, stand,
+                          [me, kind] { return !me || (Holds(*me, kind) && !me->isGetObjects); });
+    goal.keepKind = kind;
+    goal.progress = [me] { return me ? static_cast<int64_t>(me->CarriedAndIncoming()) : 0; };
+    (void)scene;
+    return goal;
+}
+
+Goal Planner::EmptyHands(engine::Scene& scene, PlayerController& player) const {
+    if (player.IsCarryingPerson()) return {};
+    engine::SceneObject* bin = Nearest(catalog_->bins, player.Object().Position());
+    if (!bin) return {};
+    const engine::Ref<PlayerController> me = &player;
+    Goal goal = EnterGoal("empty the hands", bin, [me] { return !me || me->listCarry.empty(); });
+    goal.progress = [me] { return me ? static_cast<int64_t>(me->listCarry.size()) : 0; };
+    goal.reenter = true;
+    (void)scene;
+    return goal;
+}
+
+void Planner::Explain(engine::Scene& scene, const Goal& goal) {
+    reason_.clear();
+    const SpawnManager* spawner = SpawnManager::In(scene);
+    if (!spawner || goal.kind == GoalKind::None) return;
+    const Block* lobby = spawner->checkinLobbyBlock.Get();
+    const Block* restaurant = spawner->restaurantBlock.Get();
+    const bool lobbyFull = lobby && lobby->waitingChairs.empty();
+    if (lobbyFull && restaurant && goal.what.find(restaurant->dataKey) != std::string::npos)
+        reason_ = "Lobby full: serve the restaurant";
+    else if (lobbyFull)
+        reason_ = "Lobby full: serve the waiting guests";
+    else if (goal.what.starts_with("pay in"))
+        reason_ = "Walk to the glowing pad";
+}
+
+}  // namespace game::autopilot

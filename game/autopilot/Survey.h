@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+class NavWorld;
+}
+
+namespace game::autopilot {
+
+/// What a player sees when looking at the complex: the scene's objects and
+/// components, and where a body must stand to be inside a trigger volume.
+/// Read only; nothing here changes the scene.
+class Survey {
+public:
+    /// Every component of type T on an active object of `scene`, in tree order.
+    template <class T>
+    static std::vector<T*> All(const engine::Scene& scene) {
+        std::vector<T*> out;
+        for (size_t i = 0; i < scene.RootCount(); ++i)
+            for (T* c : scene.Root(i)->GetComponentsInChildren<T>()) out.push_back(c);
+        return out;
+    }
+    /// The first object named `name` at or below `root` (active or not); null when none.
+    static engine::SceneObject* FindBelow(engine::SceneObject* root, std::string_view name);
+    /// Every active trigger volume object named `name` in `scene`.
+    static std::vector<engine::SceneObject*> Volumes(const engine::Scene& scene, std::string_view name);
+
+    /// Horizontal distance from world point `p` to the trigger volume on `o`; 0 inside, -1 without a volume. [m]
+    static float DistanceToVolume(const engine::SceneObject& o, glm::vec3 p);
+    /// A walkable point from which a body of radius `bodyRadius` overlaps the volume on
+    /// `o`, centre first; false when the mesh comes nowhere near it.
+    static bool EntryPoint(engine::NavWorld& nav, const engine::SceneObject& o, float bodyRadius, glm::vec3* out);
+
+    /// How deep a body must reach into a volume for the physics to count it inside. [m]
+    static constexpr float kOverlap = 0.08f;
+};
+
+}  // namespace game::autopilot
