@@ -1,6 +1,7 @@
 #include "game/autopilot/Autopilot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,9 +24,17 @@ namespace {
 constexpr double kIdleSeconds = 0.5;       // a pause before asking again when nothing waits
 constexpr double kStepOutSeconds = 3.0;    // longest walk out of a volume before walking back in
 constexpr double kButtonWaitSeconds = 3.0; // longest wait for a panel's button to show
-constexpr float kStepOutDistance = 1.4f;   // how far beyond a volume's centre to step out [m]
+constexpr float kStepOutDistance = 1.0f;   // how far to step back out of a volume [m]
 constexpr float kProgressDistance = 0.25f; // a walk counts as progress when the way shrinks this much [m]
 constexpr int kSettleFrames = 3;           // frames after a release before the next press
+constexpr double kRetrySeconds = 1.0;      // a stand without effect in a volume that acts on entry is tried again after [s]
+constexpr int kRetries = 2;                // this many times
+constexpr float kEntryClearance = 0.08f;   // room kept between a chosen spot and a spoiling volume [m]
+constexpr float kAtEntry = 0.15f;          // close enough to the chosen spot [m]
+constexpr float kTouchMargin = 0.1f;       // beyond the body's radius a volume surely no longer touches it [m]
+constexpr double kObjectiveSeconds = 45.0; // one objective pursued this long without any payout is dropped
+constexpr double kFailureWindow = 120.0;   // failed tries of one goal are counted over this many seconds
+constexpr size_t kFailuresToDrop = 3;      // failed tries in the window that drop the goal
 
 bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
 
@@ -60,16 +69,16 @@ void Autopilot::Frame(engine::Scene& scene) {
         case GoalKind::Shop: phase_ == Phase::Press ? DoPress() : DoEnter(scene, *player); break;
         case GoalKind::Reach: DoReach(scene, *player); break;
     }
-    CheckProgress(scene);
+    CheckProgress(*player);
 }
 
 void Autopilot::StartGoal(engine::Scene& scene, PlayerController& player) {
     goal_ = planner_.Next(scene, now_);
     if (std::getenv("AUTOPILOT_TRACE") && goal_.kind != GoalKind::None)
-        std::fprintf(stderr, "%7.1f cash %5d  %s\n", now_, player.cashAmount, goal_.what.c_str());
+        std::fprintf(stderr, "%7.1f cash %5d hands %zu %s at %.1f %.1f  %s\n", now_, player.cashAmount, player.listCarry.size(),
+                     std::string(TextOf(player.carryType)).c_str(), player.Object().Position().x, player.Object().Position().z, goal_.what.c_str());
     phaseSince_ = now_;
     walker_.Reset();
-    spoilersAt_ = -1e9;
     button_ = 0;
     pressStep_ = 0;
     if (goal_.what != carriedOver_) {
@@ -77,26 +86,50 @@ void Autopilot::StartGoal(engine::Scene& scene, PlayerController& player) {
         bestRemaining_ = 1e9f;
     }
     carriedOver_.clear();
+    const std::string objective = goal_.objective.empty() ? goal_.what : goal_.objective;
+    if (objective != objective_) {
+        objective_ = objective;
+        objectiveSince_ = now_;
+    }
     lastProgressValue_ = goal_.progress ? goal_.progress() : 0;
     phase_ = goal_.kind == GoalKind::Tap ? Phase::Press : Phase::Walk;
     engine::SceneObject* target = goal_.target.Get();
     if (!target || goal_.kind == GoalKind::Tap) return;
     auto& nav = scene.GetSystem<engine::NavWorld>();
-    if (!Survey::EntryPoint(nav, *target, bodyRadius_, &entry_)) entry_ = target->Position();
+    spoilers_ = Spoilers(scene, player);
+    spoilersAt_ = now_;
+    // A spot inside the volume where the body touches nothing that would spoil the hands or the wallet.
+    const auto clear = [&](glm::vec3 p) { return Clear(p, kEntryClearance); };
+    if (!Survey::EntryPoint(nav, *target, bodyRadius_, &entry_, clear) && !Survey::EntryPoint(nav, *target, bodyRadius_, &entry_))
+        entry_ = target->Position();
+    retries_ = 0;
     const bool actsOnEntry = goal_.reenter || goal_.kind == GoalKind::Shop;
-    if (actsOnEntry && Inside(player)) {
-        glm::vec3 away = player.Object().Position() - target->Position();
-        away.y = 0.0f;
-        away = glm::length(away) > 0.01f ? glm::normalize(away) : glm::vec3(0.0f, 0.0f, -1.0f);
-        if (nav.NearestPoint(target->Position() + away * kStepOutDistance, &stepOutTo_)) phase_ = Phase::StepOut;
-    }
+    if (actsOnEntry && Touching(player)) BeginStepOut(scene, player);
 }
 
 void Autopilot::Finish(bool done) {
-    if (!done) carriedOver_ = goal_.what;
+    if (!done) {
+        carriedOver_ = goal_.what;
+        CountFailure();
+    }
     Release();
     goal_ = {};
     phaseSince_ = now_;
+}
+
+void Autopilot::CountFailure() {
+    // A delivery that keeps failing (the hands lose the item on the way, the
+    // station never takes it) is dropped like a stuck goal.
+    const std::string objective = goal_.objective.empty() ? goal_.what : goal_.objective;
+    std::vector<double>& failures = failures_[objective];
+    failures.erase(std::remove_if(failures.begin(), failures.end(), [&](double at) { return now_ - at > kFailureWindow; }),
+                   failures.end());
+    failures.push_back(now_);
+    if (failures.size() < kFailuresToDrop) return;
+    engine::Log::Info("autopilot: dropped \"" + objective + "\" after " + std::to_string(kFailuresToDrop) + " tries that got nowhere");
+    ++progress_.goalsDropped;
+    planner_.Avoid(objective, now_);
+    failures.clear();
 }
 
 bool Autopilot::Inside(const PlayerController& player) const {
@@ -110,14 +143,15 @@ void Autopilot::DoEnter(engine::Scene& scene, PlayerController& player) {
     if (!goal_.target) return Finish(true);
     switch (phase_) {
         case Phase::StepOut:
-            if (!Inside(player) || now_ - phaseSince_ > kStepOutSeconds) {
+            if (!Touching(player) || now_ - phaseSince_ > kStepOutSeconds) {
                 phase_ = Phase::Walk;
                 walker_.Reset();
                 phaseSince_ = now_;
             }
             return Walk(scene, player, stepOutTo_);
         case Phase::Walk:
-            if (!Inside(player)) return Walk(scene, player, entry_);
+            // Inside, and touching nothing that spoils the hands, or at the chosen spot anyway.
+            if (!Inside(player) || (!Clear(player.Object().Position(), 0.0f) && !AtEntry(player))) return Walk(scene, player, entry_);
             Release();
             phase_ = goal_.kind == GoalKind::Shop ? Phase::Press : Phase::Stand;
             phaseSince_ = now_;
@@ -128,10 +162,43 @@ void Autopilot::DoEnter(engine::Scene& scene, PlayerController& player) {
                 phase_ = Phase::Walk;  // pushed out by a passer-by
                 return;
             }
-            if (now_ - phaseSince_ > goal_.standLimit) Finish(false);
+            if (now_ - phaseSince_ > goal_.standLimit) return Finish(false);
+            // A volume that acts on the way in and did nothing: step out and walk in again.
+            if (goal_.reenter && now_ - phaseSince_ > kRetrySeconds && retries_ < kRetries) {
+                ++retries_;
+                BeginStepOut(scene, player);
+            }
             return;
         case Phase::Press: return;
     }
+}
+
+void Autopilot::BeginStepOut(engine::Scene& scene, const PlayerController& player) {
+    engine::SceneObject* target = goal_.target.Get();
+    glm::vec3 away = player.Object().Position() - target->Position();
+    away.y = 0.0f;
+    away = glm::length(away) > 0.01f ? glm::normalize(away) : glm::vec3(0.0f, 0.0f, -1.0f);
+    if (!scene.GetSystem<engine::NavWorld>().NearestPoint(player.Object().Position() + away * kStepOutDistance, &stepOutTo_)) return;
+    phase_ = Phase::StepOut;
+    phaseSince_ = now_;
+    walker_.Reset();
+}
+
+bool Autopilot::Clear(glm::vec3 p, float margin) const {
+    return std::all_of(spoilers_.begin(), spoilers_.end(),
+                       [&](const Footprint& s) { return s.Distance({p.x, p.z}) > bodyRadius_ + margin; });
+}
+
+bool Autopilot::AtEntry(const PlayerController& player) const {
+    const glm::vec3 at = player.Object().Position();
+    return glm::distance(glm::vec2(at.x, at.z), glm::vec2(entry_.x, entry_.z)) < kAtEntry;
+}
+
+bool Autopilot::Touching(const PlayerController& player) const {
+    const engine::SceneObject* target = goal_.target.Get();
+    if (!target) return false;
+    const float d = Survey::DistanceToVolume(*target, player.Object().Position());
+    return d >= 0.0f && d < bodyRadius_ + kTouchMargin;
 }
 
 void Autopilot::DoReach(engine::Scene& scene, PlayerController& player) {
@@ -189,8 +256,7 @@ std::vector<Footprint> Autopilot::Spoilers(const engine::Scene& scene, const Pla
     return out;
 }
 
-void Autopilot::CheckProgress(engine::Scene& scene) {
-    (void)scene;
+void Autopilot::CheckProgress(const PlayerController& player) {
     if (goal_.kind == GoalKind::None) return;
     if ((phase_ == Phase::Walk || phase_ == Phase::StepOut) && walker_.Remaining() < bestRemaining_ - kProgressDistance) {
         bestRemaining_ = walker_.Remaining();
@@ -202,6 +268,16 @@ void Autopilot::CheckProgress(engine::Scene& scene) {
             lastProgressValue_ = value;
             lastProgressAt_ = now_;
         }
+    }
+    if (player.cashAmount > lastCash_) objectiveSince_ = now_;  // a payout: the run is getting somewhere
+    lastCash_ = player.cashAmount;
+    if (now_ - objectiveSince_ > kObjectiveSeconds && !objective_.empty()) {
+        engine::Log::Info("autopilot: dropped \"" + objective_ + "\" after " + std::to_string(static_cast<int>(kObjectiveSeconds)) +
+                          " s of tries without a payout");
+        ++progress_.goalsDropped;
+        planner_.Avoid(objective_, now_);
+        objective_.clear();
+        return Finish(true);
     }
     if (now_ - lastProgressAt_ <= kStuckSeconds) return;
     engine::Log::Info("autopilot: dropped \"" + goal_.what + "\" after " + std::to_string(static_cast<int>(kStuckSeconds)) +

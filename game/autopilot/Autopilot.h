@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,16 @@ private:
 
     void StartGoal(engine::Scene& scene, PlayerController& player);
     void Finish(bool done);
+    void CountFailure();
     void Walk(engine::Scene& scene, PlayerController& player, glm::vec3 to);
     void DoEnter(engine::Scene& scene, PlayerController& player);
+    void BeginStepOut(engine::Scene& scene, const PlayerController& player);
+    bool Touching(const PlayerController& player) const;
+    bool Clear(glm::vec3 p, float margin) const;
+    bool AtEntry(const PlayerController& player) const;
     void DoReach(engine::Scene& scene, PlayerController& player);
     void DoPress();
-    void CheckProgress(engine::Scene& scene);
+    void CheckProgress(const PlayerController& player);
     std::vector<Footprint> Spoilers(const engine::Scene& scene, const PlayerController& player) const;
     bool Inside(const PlayerController& player) const;
     void Steer(glm::vec2 way);
@@ -88,6 +94,7 @@ private:
     glm::vec3 entry_{0.0f};
     glm::vec3 stepOutTo_{0.0f};
     float bodyRadius_ = 0.4f;
+    int retries_ = 0;             // Enter: walks out and in again so far
     size_t button_ = 0;           // Press: the next button of the goal
     int pressStep_ = 0;           // Press: 0 waits for the button, 1 down sent, 2+ up sent
     bool fingerDown_ = false;
@@ -95,7 +102,11 @@ private:
     glm::vec2 pressAt_{0.0f};
     std::vector<Footprint> spoilers_;  // what the walk keeps clear of, refreshed with the plan
     double spoilersAt_ = -1e9;
-    std::string carriedOver_;     // a goal dropped unfinished keeps its no-progress time if chosen again
+    std::map<std::string, std::vector<double>> failures_;  // goal -> run seconds of its failed tries
+    std::string carriedOver_;
+    std::string objective_;       // what the current goal serves, over its fetch and delivery steps
+    double objectiveSince_ = 0.0; // run second of the last payout while pursuing it
+    int32_t lastCash_ = 0;     // a goal dropped unfinished keeps its no-progress time if chosen again
 };
 
 }  // namespace game::autopilot

@@ -25,6 +25,7 @@ enum class GoalKind {
 struct Goal {
     GoalKind kind = GoalKind::None;
     std::string what;                            ///< for the log and the guidance, "passport to TicketCounter Officer1"
+    std::string objective;                       ///< the goal this step serves (a fetch serves a delivery); "" for itself
     engine::Ref<engine::SceneObject> target;     ///< the volume to enter or the object to reach
     std::vector<engine::Ref<engine::SceneObject>> buttons;  ///< Tap and Shop: buttons to press, in order
     std::string keepKind;                        ///< carried kind the walk must not spoil ("" for none)

@@ -1,6 +1,7 @@
 #include "game/autopilot/Planner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <glm/geometric.hpp>
@@ -343,9 +344,12 @@ Goal Planner::Prepare(engine::Scene& scene, Task task, PlayerController& player)
         task.goal.keepKind = player.listCarry.empty() ? "" : Kind(player.carryType);
         return task.goal;
     }
-    if (task.needs.empty()) return player.listCarry.empty() ? task.goal : EmptyHands(scene, player);
+    if (task.needs.empty()) return player.listCarry.empty() ? task.goal : EmptyHands(scene, player, task.goal.what);
     if (!Holds(player, task.needs)) return Fetch(scene, task.needs, task.goal.what, player);
     task.goal.keepKind = task.needs;
+    // Hands emptied on the way (another desk took the passport) end the delivery too.
+    const engine::Ref<PlayerController> me = &player;
+    task.goal.done = [served = task.goal.done, me, kind = task.needs] { return served() || !me || !Holds(*me, kind); };
     return task.goal;
 }
 
@@ -355,20 +359,27 @@ Goal Planner::Fetch(engine::Scene& scene, const std::string& kind, const std::st
     engine::SceneObject* stand = Nearest(found->second, player.Object().Position());
     if (!stand) return {};
     const engine::Ref<PlayerController> me = &player;
-    Goal goal = EnterGoal("fetch " + kind + " for " + forWhat, stand,
-                          [me, kind] { return !me || (Holds(*me, kind) && !me->isGetObjects); });
+    // Full hands, or as full as the stand's area allows.
+    const Block* area = stand->GetComponentInParent<Block>();
+    const float capacity = static_cast<float>(player.maxObject) * (area ? area->GetUpgradeValue(save::kPlayerCapacity) : 1.0f);
+    const size_t most = static_cast<size_t>(std::max(1.0f, std::ceil(capacity - 1e-3f)));
+    Goal goal = EnterGoal("fetch " + kind + " for " + forWhat, stand, [me, kind, most] {
+        return !me || (Holds(*me, kind) && (me->CarriedAndIncoming() >= most || !me->isGetObjects) && me->listCarry.size() >= me->CarriedAndIncoming());
+    });
+    goal.objective = forWhat;
     goal.keepKind = kind;
     goal.progress = [me] { return me ? static_cast<int64_t>(me->CarriedAndIncoming()) : 0; };
     (void)scene;
     return goal;
 }
 
-Goal Planner::EmptyHands(engine::Scene& scene, PlayerController& player) const {
+Goal Planner::EmptyHands(engine::Scene& scene, PlayerController& player, const std::string& forWhat) const {
     if (player.IsCarryingPerson()) return {};
     engine::SceneObject* bin = Nearest(catalog_->bins, player.Object().Position());
     if (!bin) return {};
     const engine::Ref<PlayerController> me = &player;
-    Goal goal = EnterGoal("empty the hands", bin, [me] { return !me || me->listCarry.empty(); });
+    Goal goal = EnterGoal("empty the hands for " + forWhat, bin, [me] { return !me || me->listCarry.empty(); });
+    goal.objective = forWhat;
     goal.progress = [me] { return me ? static_cast<int64_t>(me->listCarry.size()) : 0; };
     goal.reenter = true;
     (void)scene;

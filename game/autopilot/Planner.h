@@ -30,7 +30,7 @@ namespace game::autopilot {
 /// scene; the autopilot and the guidance arrow both ask it.
 class Planner {
 public:
-    /// Seconds a goal given up on is left alone before it may be chosen again.
+    /// Game seconds a goal given up on is left alone before it may be chosen again.
     static constexpr double kAvoidSeconds = 30.0;
 
     /// The next goal in `scene`, at game second `now`.
@@ -62,7 +62,7 @@ private:
     Goal Shop(engine::Scene& scene, PlayerController& player, double now) const;
     Goal Prepare(engine::Scene& scene, Task task, PlayerController& player) const;
     Goal Fetch(engine::Scene& scene, const std::string& kind, const std::string& forWhat, PlayerController& player) const;
-    Goal EmptyHands(engine::Scene& scene, PlayerController& player) const;
+    Goal EmptyHands(engine::Scene& scene, PlayerController& player, const std::string& forWhat) const;
     void Explain(engine::Scene& scene, const Goal& goal);
 
     mutable std::unique_ptr<Catalog> catalog_;

@@ -44,7 +44,8 @@ float Survey::DistanceToVolume(const engine::SceneObject& o, glm::vec3 p) {
     return std::max(0.0f, glm::length(glm::vec2(w.x - p.x, w.z - p.z)) - radius);
 }
 
-bool Survey::EntryPoint(engine::NavWorld& nav, const engine::SceneObject& o, float bodyRadius, glm::vec3* out) {
+bool Survey::EntryPoint(engine::NavWorld& nav, const engine::SceneObject& o, float bodyRadius, glm::vec3* out,
+                        const std::function<bool(glm::vec3)>& accept) {
     const auto* v = o.GetComponent<engine::Volume>();
     if (!v) return false;
     const engine::VolumeShape shape = v->Shape();
@@ -61,7 +62,7 @@ bool Survey::EntryPoint(engine::NavWorld& nav, const engine::SceneObject& o, flo
                                                                  half.z * static_cast<float>(j) / kSteps * 1.5f);
                 glm::vec3 onMesh;
                 if (!nav.NearestPoint(o.TransformPoint(local), &onMesh)) continue;
-                if (DistanceToVolume(o, onMesh) > reach) continue;
+                if (DistanceToVolume(o, onMesh) > reach || (accept && !accept(onMesh))) continue;
                 *out = onMesh;
                 return true;
             }

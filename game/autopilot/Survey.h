@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -35,7 +37,9 @@ public:
     static float DistanceToVolume(const engine::SceneObject& o, glm::vec3 p);
     /// A walkable point from which a body of radius `bodyRadius` overlaps the volume on
     /// `o`, centre first; false when the mesh comes nowhere near it.
-    static bool EntryPoint(engine::NavWorld& nav, const engine::SceneObject& o, float bodyRadius, glm::vec3* out);
+    /// `accept`, when given, must agree to the point (clear of other volumes).
+    static bool EntryPoint(engine::NavWorld& nav, const engine::SceneObject& o, float bodyRadius, glm::vec3* out,
+                           const std::function<bool(glm::vec3)>& accept = {});
 
     /// How deep a body must reach into a volume for the physics to count it inside. [m]
     static constexpr float kOverlap = 0.08f;

@@ -17,6 +17,7 @@ constexpr float kCornerReached = 0.12f;  // close enough to a corner of the way 
 constexpr float kSampleStep = 0.15f;     // spacing of the tests along the way [m]
 constexpr int kDetourPoints = 12;        // points tried around a spoiling volume
 constexpr float kDetourRing = 1.2f;      // how far beyond its outline they lie [m]
+constexpr float kStartLeeway = 0.8f;     // stretch at the start of a walk where only touching a volume counts [m]
 
 glm::vec2 Flat(glm::vec3 p) { return {p.x, p.z}; }
 
@@ -32,7 +33,8 @@ void Walker::Reset() {
 glm::vec2 Walker::Steer(engine::NavWorld& nav, glm::vec3 from, glm::vec3 to, double now, float bodyRadius,
                         const std::vector<Footprint>& spoilers) {
     if (now - plannedAt_ >= kReplanSeconds || glm::distance(Flat(to), Flat(plannedTo_)) > 0.3f) {
-        Plan(nav, from, to, bodyRadius + kSpoilerMargin, spoilers);
+        bodyRadius_ = bodyRadius;
+        Plan(nav, from, to, spoilers);
         plannedAt_ = now;
         plannedTo_ = to;
     }
@@ -50,14 +52,16 @@ float Walker::Length(glm::vec3 from, const std::vector<glm::vec3>& way) {
     return length;
 }
 
-bool Walker::Crosses(const std::vector<glm::vec3>& way, glm::vec3 from, float clearance, const std::vector<Footprint>& spoilers,
-                     const Footprint** hit) {
+bool Walker::Crosses(const std::vector<glm::vec3>& way, glm::vec3 from, const std::vector<Footprint>& spoilers,
+                     const Footprint** hit) const {
     glm::vec2 a = Flat(from);
     for (glm::vec3 corner : way) {
         const glm::vec2 b = Flat(corner);
         const float length = glm::distance(a, b);
         for (float t = 0.0f; t <= length + 1e-4f; t += kSampleStep) {
             const glm::vec2 p = length > 0.0f ? a + (b - a) * (t / length) : a;
+            // Near the start only touching counts: the walk may begin close beside a volume.
+            const float clearance = bodyRadius_ + (glm::distance(p, start_) < kStartLeeway ? 0.0f : kSpoilerMargin);
             for (const Footprint& s : spoilers)
                 if (s.Distance(p) < clearance) {
                     if (hit) *hit = &s;
@@ -69,17 +73,19 @@ bool Walker::Crosses(const std::vector<glm::vec3>& way, glm::vec3 from, float cl
     return false;
 }
 
-void Walker::Plan(engine::NavWorld& nav, glm::vec3 from, glm::vec3 to, float clearance, const std::vector<Footprint>& spoilers) {
+void Walker::Plan(engine::NavWorld& nav, glm::vec3 from, glm::vec3 to, const std::vector<Footprint>& spoilers) {
+    start_ = Flat(from);
     way_.clear();
     next_ = 0;
     nav.FindPath(from, to, &way_);
     if (way_.empty()) way_.push_back(to);
     const Footprint* hit = nullptr;
-    // Where the walk starts inside a spoiler's margin, that one is left out: the way out is through it.
+    // A spoiler the body already touches, or one at the goal itself, is left out: the way leads through it.
+    const float clearance = bodyRadius_ + kSpoilerMargin;
     std::vector<Footprint> ahead;
     for (const Footprint& s : spoilers)
-        if (s.Distance(Flat(from)) >= clearance && s.Distance(Flat(to)) >= clearance) ahead.push_back(s);
-    if (!Crosses(way_, from, clearance, ahead, &hit)) return;
+        if (s.Distance(Flat(from)) >= bodyRadius_ && s.Distance(Flat(to)) >= clearance) ahead.push_back(s);
+    if (!Crosses(way_, from, ahead, &hit)) return;
     std::vector<glm::vec3> best;
     float bestLength = std::numeric_limits<float>::max();
     const float ring = std::max(hit->radius, glm::length(hit->half)) + clearance + kDetourRing;
@@ -90,7 +96,7 @@ void Walker::Plan(engine::NavWorld& nav, glm::vec3 from, glm::vec3 to, float cle
         if (!nav.NearestPoint(around, &via)) continue;
         std::vector<glm::vec3> first, second;
         if (!nav.FindPath(from, via, &first) || !nav.FindPath(via, to, &second)) continue;
-        if (Crosses(first, from, clearance, ahead) || Crosses(second, via, clearance, ahead)) continue;
+        if (Crosses(first, from, ahead) || Crosses(second, via, ahead)) continue;
         const float length = Length(from, first) + Length(via, second);
         if (length >= bestLength) continue;
         bestLength = length;

@@ -34,9 +34,9 @@ public:
     void Reset();
 
 private:
-    void Plan(engine::NavWorld& nav, glm::vec3 from, glm::vec3 to, float clearance, const std::vector<Footprint>& spoilers);
-    static bool Crosses(const std::vector<glm::vec3>& way, glm::vec3 from, float clearance, const std::vector<Footprint>& spoilers,
-                        const Footprint** hit = nullptr);
+    void Plan(engine::NavWorld& nav, glm::vec3 from, glm::vec3 to, const std::vector<Footprint>& spoilers);
+    bool Crosses(const std::vector<glm::vec3>& way, glm::vec3 from, const std::vector<Footprint>& spoilers,
+                 const Footprint** hit = nullptr) const;
     static float Length(glm::vec3 from, const std::vector<glm::vec3>& way);
 
     std::vector<glm::vec3> way_;
@@ -44,6 +44,8 @@ private:
     glm::vec3 plannedTo_{0.0f};
     double plannedAt_ = -1e9;
     float remaining_ = 0.0f;
+    float bodyRadius_ = 0.3f;
+    glm::vec2 start_{0.0f};  // where the planned walk began
 };
 
 }  // namespace game::autopilot
