@@ -19,6 +19,7 @@ void AddAutopilotReport(nlohmann::json& report, const game::autopilot::ProgressL
     report["staffHired"] = log.StaffHired();
     report["upgradesBought"] = log.UpgradesBought();
     report["longestStandWithoutProgress"] = static_cast<int64_t>(log.LongestStandWithoutProgress());
+    report["longestStandBy"] = log.LongestStandWho();
     report["longestStretchWithoutUnlockOrPurchase"] = static_cast<int64_t>(log.LongestStretchWithoutUnlockOrPurchase(now));
     report["goalsDropped"] = log.goalsDropped;
 }

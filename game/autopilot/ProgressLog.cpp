@@ -109,7 +109,11 @@ void ProgressLog::SampleVisitors(engine::Scene& scene, double now) {
             stand.since = now;
             continue;
         }
-        longestStand_ = std::max(longestStand_, now - stand.since);
+        if (now - stand.since > longestStand_) {
+            longestStand_ = now - stand.since;
+            longestStandWho_ = visitor->Object().Path() + " status " + std::to_string(visitor->status) + " at " +
+                               std::to_string(at.x) + " " + std::to_string(at.z);
+        }
     }
 }
 

@@ -50,6 +50,8 @@ public:
     /// The longest time any visitor stood still without being served, not counting
     /// visitors whose station waits for the player's service. [s]
     double LongestStandWithoutProgress() const { return longestStand_; }
+    /// Who stood longest, where, and in which state.
+    const std::string& LongestStandWho() const { return longestStandWho_; }
     /// The longest time between two openings or purchases (or since the last one). [s]
     double LongestStretchWithoutUnlockOrPurchase(double now) const;
 
@@ -80,6 +82,7 @@ private:
     int32_t staffHired_ = 0;
     int32_t upgradesBought_ = 0;
     double longestStand_ = 0.0;
+    std::string longestStandWho_;
     double nextSlowSample_ = 0.0;
     int64_t lastCash_ = -1;
 };
