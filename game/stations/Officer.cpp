@@ -8,7 +8,8 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
-#include "game/player/PlayerController.h"
+#include "game/player/ItemCarrier.h"
+#include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
 
 namespace game {
@@ -53,7 +54,7 @@ engine::Routine Officer::OfficerWorking(engine::Ref<Customer> customer) {
     if (block) block->HoldCustomer(visitor);
 }
 
-void Officer::ResolveIssue(engine::SceneObject* worker) {
+void Officer::ResolveIssue(engine::SceneObject* carrier) {
     Customer* visitor = currCustomer.Get();
     // Only one passport per issue: a second delivery must not free the desk twice.
     if (!visitor || !isMissingPartport) return;
@@ -64,11 +65,11 @@ void Officer::ResolveIssue(engine::SceneObject* worker) {
     isMissingPartport = false;
     visitor->ResetIssues();
     visitor->GoToImmigrationGateOrCheckinLobby();
-    PlayerController* player = PlayerController::instance;
-    if (!worker && player) player->FinishDeliverObj();
-    // A passport runner gives up its own passport; it comes with the staff.
+    ItemCarrier* hands = carrier ? carrier->GetComponent<ItemCarrier>() : nullptr;
+    if (hands) hands->FinishDeliverObj();
     if (psMoney) psMoney->Play();
-    if (player) StartRoutine(player->GetCash(GetScene().Rng().Range(5, 10), worker == nullptr));
+    if (Wallet* wallet = GetScene().Published<Wallet>())
+        StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
 }
 
 }  // namespace game

@@ -7,7 +7,8 @@
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
-#include "game/player/PlayerController.h"
+#include "game/player/ItemCarrier.h"
+#include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
 #include "game/stations/SpawnManager.h"
 
@@ -63,7 +64,7 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
     bool toRoom = false;
     for (;;) {
         co_await engine::Wait{kLookPeriod};
-        spawner = SpawnManager::instance;
+        spawner = SpawnManager::In(GetScene());
         if (!spawner) continue;
         toRoom = !spawner->GetWaitingBedsOfRooms().empty();
         const bool toTable = spawner->restaurantBlock && !spawner->restaurantBlock->waitingBeds.empty();
@@ -81,12 +82,13 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
     MakeFree();
 }
 
-void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* worker) {
+void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
     if (psMoney) psMoney->Play();
-    if (PlayerController* player = PlayerController::instance)
-        StartRoutine(player->GetCash(GetScene().Rng().Range(5, 10), worker == nullptr));
+    const ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr;
+    if (Wallet* wallet = GetScene().Published<Wallet>())
+        StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
     if (person) person->SetActive(false);
-    if (SpawnManager* spawner = SpawnManager::instance) {
+    if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         if (Customer* visitor = spawner->SpawnAt(OutPoint())) visitor->Checkout();
         spawner->NoteVisitServed();
     }

@@ -86,7 +86,7 @@ TEST(Officer, APassportPaysFiveToNineFreesTheDeskAndSendsTheVisitorToAPoliceDesk
     game::Customer* visitor = d.SpawnFor(world, d.officerA);
     d.MoveTo(world, visitor, {0.0f, 0.0f, 10.0f});
     world.StepSeconds(1.2);
-    d.officerA->ResolveIssue(nullptr);
+    d.officerA->ResolveIssue(&player->Object());
     world.StepSeconds(1.0);
     EXPECT_GE(player->cashAmount, 5);
     EXPECT_LE(player->cashAmount, 9);
@@ -98,7 +98,7 @@ TEST(Officer, APassportPaysFiveToNineFreesTheDeskAndSendsTheVisitorToAPoliceDesk
     EXPECT_EQ(visitor->CurrentNavTarget(), "Immigration Police");
     EXPECT_TRUE(d.immigration->waitingPolices.empty());
     const int32_t paid = player->cashAmount;
-    d.officerA->ResolveIssue(nullptr);  // a second passport for the same visitor
+    d.officerA->ResolveIssue(&player->Object());  // a second passport for the same visitor
     world.StepSeconds(1.0);
     EXPECT_EQ(player->cashAmount, paid);
     EXPECT_EQ(d.counter->waitingOfficers.size(), 2u);  // both desks, each once

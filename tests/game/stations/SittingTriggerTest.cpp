@@ -110,7 +110,7 @@ TEST(SittingTrigger, AFastFoodGuestOrdersAndServingPaysAndSendsAVisitorToTheExit
     seat->SitDown();
     ASSERT_NE(seat->requestType, game::SeatRequestType::None);
     EXPECT_TRUE(seat->requestTypeRoot->FindChild(game::TextOf(seat->requestType))->ActiveSelf());
-    seat->ServiceCustomerRequest(nullptr);
+    seat->ServiceCustomerRequest(&l.player->Object());
     world.StepSeconds(1.0);
     EXPECT_GE(l.player->cashAmount, 5);
     EXPECT_LE(l.player->cashAmount, 9);
