@@ -137,52 +137,74 @@ function servedSizes(root) {
   return sizes;
 }
 
-async function playOnce(browser, url, report) {
-  const page = await Page.open(browser, 720, 1280);
-  const navigated = Date.now();
-  await page.send('Page.navigate', { url });
-  const start = await page.waitFor('the game scene with its start panel',
-    (s) => /game\.json$/.test(s.scene) && s.started === false && s.player, 90);
-  report.firstFrameMs = await page.eval('Module.layoverFirstFrameMs || null');
-  report.loadWallMs = Date.now() - navigated;
-  if (shots) await page.screenshot(path.join(shots, 'web_start_portrait.png'));
-
-  // The first tap starts play.
-  await page.touch("touchStart", [[360, 995]]);  // the start button
+// Taps the start button and drags the floating joystick for `holdSteps` x 50 ms.
+async function startAndWalk(page, dy, holdSteps) {
+  await page.touch('touchStart', [[page.width / 2, page.height * 0.777]]);  // the start button
   await sleep(80);
   await page.touch('touchEnd', []);
   await page.waitFor('play to start after a tap', (s) => s.started === true, 10);
-
-  // A drag: the joystick appears under the finger and the player walks.
   const before = (await page.state()).player;
-  const [x0, y0] = [360, 900];
+  const [x0, y0] = [page.width / 2, page.height * 0.7];
   await page.touch('touchStart', [[x0, y0]]);
-  for (let i = 1; i <= 10; i++) { await page.touch('touchMove', [[x0, y0 - 12 * i]]); await sleep(30); }
-  for (let i = 0; i < 40; i++) { await page.touch('touchMove', [[x0 + (i % 2), y0 - 120]]); await sleep(50); }
+  for (let i = 1; i <= 10; i++) { await page.touch('touchMove', [[x0, y0 + dy * i / 10]]); await sleep(30); }
+  for (let i = 0; i < holdSteps; i++) { await page.touch('touchMove', [[x0 + (i % 2), y0 + dy]]); await sleep(50); }
   await page.touch('touchEnd', []);
+  await sleep(300);
   const after = (await page.state()).player;
-  const walked = Math.hypot(after.x - before.x, after.z - before.z);
+  return Math.hypot(after.x - before.x, after.z - before.z);
+}
+
+async function loadToStartPanel(page, url, report) {
+  const navigated = Date.now();
+  await page.send('Page.navigate', { url });
+  const state = await page.waitFor('the game scene with its start panel',
+    (s) => /game\.json$/.test(s.scene) && s.started === false && s.player, 90);
+  if (report) {
+    report.firstFrameMs = Math.round(await page.eval('Module.layoverFirstFrameMs || 0'));
+    report.loadWallMs = Date.now() - navigated;
+  }
+  return state;
+}
+
+// The first visit: plays a little, waits for the save to reach the browser's
+// storage, then the browser dies without closing the page (a crashed tab).
+async function firstVisit(browser, url, report) {
+  const page = await Page.open(browser, 720, 1280);
+  await loadToStartPanel(page, url, report);
+  if (shots) await page.screenshot(path.join(shots, 'web_start_portrait.png'));
+  const walked = await startAndWalk(page, -120, 30);
   report.walkedMetres = Number(walked.toFixed(2));
   if (walked < 1.0) fail(`the drag walked the player only ${walked.toFixed(2)} m`);
+  // The rating prompt is stored as shown a few seconds into play.
+  await page.waitFor('the rating prompt to be stored', (s) => 'rate' in s.save, 30);
+  await sleep(1500);
+  for (let i = 0; i < 50 && await page.eval('Module.layoverSaves.busy || Module.layoverSaves.again'); i++) await sleep(100);
+  const saved = await page.state();
+  report.copiesToStorage = await page.eval('Module.layoverSaves.copies');
+  if (!(report.copiesToStorage > 0)) fail('the save was never copied to the browser\'s storage');
+  report.consoleFirstVisit = page.console.slice(-12);
+  browser.proc.kill('SIGKILL');
+  return saved;
+}
+
+// The second visit, in a new browser on the same profile: the save is back
+// whole, and the complex is pictured in portrait and landscape.
+async function secondVisit(browser, url, first, report) {
+  const page = await Page.open(browser, 720, 1280);
+  const again = await loadToStartPanel(page, url, null);
+  for (const [key, value] of Object.entries(first.save))
+    if (again.save[key] !== value) fail(`the second visit found ${key} = ${again.save[key]}; the first left ${value}`);
+  if (again.cash !== first.cash) fail(`the second visit found cash ${again.cash}; the first left ${first.cash}`);
+  report.secondVisit = { keysKept: Object.keys(first.save).length, cash: again.cash };
+  await startAndWalk(page, 60, 6);
+  await sleep(500);
   report.fpsPortrait = Number((await page.fps(4)).toFixed(1));
   if (shots) await page.screenshot(path.join(shots, 'web_portrait.png'));
-
   await page.resize(1280, 720);
   await sleep(1500);
-  report.fpsLandscape = Number((await page.fps(3)).toFixed(1));
+  report.fpsLandscape = Number((await page.fps(4)).toFixed(1));
   if (shots) await page.screenshot(path.join(shots, 'web_landscape.png'));
-
-  // Going to the background saves; the copy to IndexedDB finishes on its own.
-  const copiesBefore = await page.eval('Module.layoverSaves.copies');
-  await page.eval('document.dispatchEvent(new Event("visibilitychange")), true');
-  await page.send('Page.setWebLifecycleState', { state: 'frozen' }).catch(() => {});
-  await page.send('Page.setWebLifecycleState', { state: 'active' }).catch(() => {});
-  await sleep(1500);
-  const saved = await page.state();
-  const copies = await page.eval('Module.layoverSaves.copies');
-  if (!(copies > copiesBefore || copies > 0)) fail('the save was never copied to the browser\'s storage');
-  report.console = page.console.slice(-20);
-  return saved;
+  report.consoleSecondVisit = page.console.slice(-12);
 }
 
 async function main() {
@@ -194,18 +216,9 @@ async function main() {
   const report = { url, sizes: servedSizes(dir) };
   let browser = new Browser(profile);
   try {
-    const first = await playOnce(browser, url, report);
-    if (!('TotalCash' in first.save)) fail(`the first visit stored no wallet (keys: ${Object.keys(first.save)})`);
-    await browser.close();
-
-    // A second visit, in a new browser on the same profile: the wallet is back.
+    const first = await firstVisit(browser, url, report);
     browser = new Browser(profile);
-    const page = await Page.open(browser, 720, 1280);
-    await page.send('Page.navigate', { url });
-    const again = await page.waitFor('the game to load again', (s) => /game\.json$/.test(s.scene) && s.player, 90);
-    report.secondVisit = { cash: again.cash, savedCash: first.save.TotalCash };
-    if (String(again.save.TotalCash) !== String(first.save.TotalCash) || String(again.cash) !== String(first.save.TotalCash))
-      fail(`the second visit found cash ${again.cash} (saved ${again.save.TotalCash}); the first left ${first.save.TotalCash}`);
+    await secondVisit(browser, url, first, report);
     console.log('page test: passed');
   } finally {
     await browser.close();
