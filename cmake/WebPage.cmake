@@ -13,7 +13,7 @@ target_link_options(layover PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFORCE_FILESYSTEM=1 -lidbfs.js -lopenal
   -sEXPORTED_RUNTIME_METHODS=ccall
-  -sMINIFY_HTML=0 --profiling-funcs
+  -sMINIFY_HTML=0
   "SHELL:--shell-file ${web_shell}"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
