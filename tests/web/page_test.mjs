@@ -32,7 +32,7 @@ class Browser {
   constructor(profile) {
     this.proc = spawn(chromium, [
       '--headless=new', '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--autoplay-policy=no-user-gesture-required', '--remote-debugging-pipe', '--no-first-run',
+      '--remote-debugging-pipe', '--no-first-run',
       '--no-default-browser-check', '--disable-gpu-vsync', `--user-data-dir=${profile}`, '--window-size=720,1280',
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     this.proc.stderr.on('data', () => {});
@@ -139,10 +139,14 @@ function servedSizes(root) {
 
 // Taps the start button and drags the floating joystick for `holdSteps` x 50 ms.
 async function startAndWalk(page, dy, holdSteps) {
+  page.soundBeforeTap = await page.eval('typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx.state : "none"');
   await page.touch('touchStart', [[page.width / 2, page.height * 0.777]]);  // the start button
   await sleep(80);
   await page.touch('touchEnd', []);
   await page.waitFor('play to start after a tap', (s) => s.started === true, 10);
+  // Browsers hold sound back until a gesture; the tap lets it start.
+  const sound = await page.eval('typeof AL !== "undefined" && AL.currentCtx ? AL.currentCtx.audioCtx.state : "none"');
+  if (sound !== 'running') fail(`sound is "${sound}" after the first tap`);
   const before = (await page.state()).player;
   const [x0, y0] = [page.width / 2, page.height * 0.7];
   await page.touch('touchStart', [[x0, y0]]);
@@ -174,6 +178,7 @@ async function firstVisit(browser, url, report) {
   if (shots) await page.screenshot(path.join(shots, 'web_start_portrait.png'));
   const walked = await startAndWalk(page, -120, 30);
   report.walkedMetres = Number(walked.toFixed(2));
+  report.soundBeforeFirstTap = page.soundBeforeTap;
   if (walked < 1.0) fail(`the drag walked the player only ${walked.toFixed(2)} m`);
   // The rating prompt is stored as shown a few seconds into play.
   await page.waitFor('the rating prompt to be stored', (s) => 'rate' in s.save, 30);
@@ -204,6 +209,11 @@ async function secondVisit(browser, url, first, report) {
   await sleep(1500);
   report.fpsLandscape = Number((await page.fps(4)).toFixed(1));
   if (shots) await page.screenshot(path.join(shots, 'web_landscape.png'));
+  // A high-density screen: the canvas follows the device pixel ratio.
+  await page.send('Emulation.setDeviceMetricsOverride', { width: 720, height: 1280, deviceScaleFactor: 2, mobile: true });
+  await sleep(1000);
+  const canvas = await page.eval('[Module.canvas.width, Module.canvas.height]');
+  if (canvas[0] !== 1440 || canvas[1] !== 2560) fail(`at a pixel ratio of 2 the canvas is ${canvas}, not 1440,2560`);
   report.consoleSecondVisit = page.console.slice(-12);
 }
 
@@ -223,7 +233,8 @@ async function main() {
   } finally {
     await browser.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await sleep(500);
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     const text = JSON.stringify(report, null, 2);
     if (reportFile) fs.writeFileSync(reportFile, text + '\n');
     console.log(text);
