@@ -173,7 +173,8 @@ public:
             [member](Component& c, FieldInput& in) { return FieldTraits<V>::Read(in, static_cast<T&>(c).*member); },
             [member](const Component& src, Component& dst, const RefRemap& remap) {
                 FieldTraits<V>::Copy(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, remap);
-            }});
+            },
+            {}});
     }
 
     /// Declares a reference the component cannot work without: a scene or prefab

@@ -154,7 +154,7 @@ public:
         }
         if (!value_.is_string()) return Expect("an object path");
         ctx_.refs.push_back(PendingRef{value_.get<std::string>(), where_.refBase,
-                                       where_.file + ": " + where_.Describe(field_), std::move(resolve)});
+                                       where_.file + ": " + where_.Describe(field_), std::move(resolve), nullptr, {}});
         return true;
     }
     void Error(std::string message) override { ctx_.Error(where_.file, where_.Describe(field_), message); }

@@ -439,7 +439,7 @@ void PlayerController::TakeVisitorIntoHands(CustomerType type) {
     engine::SceneObject* copy = AddStackEntry(*templ, children::kPerson);
     SetCarryTypeByCustomer(type);
     const CarryPerson* marker = copy->GetComponent<CarryPerson>();
-    if (type == CustomerType::FirstAid && marker && marker->virus) marker->virus->SetActive(true);
+    if (type == CustomerType::FirstAid && marker) marker->virus->SetActive(true);
     copy->SetActive(true);
 }
 
