@@ -121,13 +121,13 @@ inline game::Bed* AddBed(engine::Scene& scene, game::Block* area, const std::str
 /// A hotel room's cleaning station for `bed`: the hidden "CleanTrigger" at `at`, also the room's cleanRoomTriger.
 inline game::Clean* AddCleaning(engine::Scene& scene, game::Block* room, game::Bed* bed, glm::vec3 at) {
     engine::SceneObject* volume = AddVolume(scene, "CleanTrigger", "Trigger", at, &room->Object(), glm::vec3(1.0f));
+    volume->SetActive(false);  // as authored: it wakes, fields set, when the room's first stay ends
     auto* clean = volume->AddComponent<game::Clean>();
     clean->bed = bed;
     clean->progress = scene.CreateObject("Progress", volume);
     clean->progressText = clean->progress->AddComponent<engine::WorldLabel>();
     clean->psMoney = AddEffect(scene, volume, "Money");
     room->cleanRoomTriger = volume;
-    volume->SetActive(false);
     return clean;
 }
 
