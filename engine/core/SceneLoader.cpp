@@ -48,6 +48,7 @@ std::string TypeNameOf(const Json& v) { return v.type_name(); }
 /// A reference waiting for every object of the file to exist.
 struct PendingRef {
     std::string path;
+    bool null = false;            // an authored null: clears the field
     SceneObject* base = nullptr;  // null: the scene's top
     std::string where;
     std::function<std::string(SceneObject*)> resolve;
@@ -148,13 +149,12 @@ public:
         return ok;
     }
     bool ReadObjectRef(std::function<std::string(SceneObject*)> resolve) override {
-        if (value_.is_null()) {
-            resolve(nullptr);
-            return true;
-        }
-        if (!value_.is_string()) return Expect("an object path");
-        ctx_.refs.push_back(PendingRef{value_.get<std::string>(), where_.refBase,
-                                       where_.file + ": " + where_.Describe(field_), std::move(resolve), nullptr, {}});
+        if (!value_.is_null() && !value_.is_string()) return Expect("an object path");
+        // A null waits its turn like a path, so an override's null clears what the
+        // prefab wrote before it.
+        ctx_.refs.push_back(PendingRef{value_.is_null() ? std::string() : value_.get<std::string>(), value_.is_null(),
+                                       where_.refBase, where_.file + ": " + where_.Describe(field_), std::move(resolve),
+                                       nullptr, {}});
         return true;
     }
     void Error(std::string message) override { ctx_.Error(where_.file, where_.Describe(field_), message); }
@@ -477,6 +477,10 @@ private:
 
 void ResolveRefs(LoadContext& ctx) {
     for (PendingRef& ref : ctx.refs) {
+        if (ref.null) {
+            ref.resolve(nullptr);
+            continue;
+        }
         std::string_view path = ref.path;
         SceneObject* target = nullptr;
         if (!path.empty() && path.front() == '/') {

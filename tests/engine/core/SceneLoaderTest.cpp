@@ -67,6 +67,13 @@ TEST_F(SceneLoading, PrefabInstancesTakeOverridesAndRelativeReferences) {
     EXPECT_EQ(probe->target->Tag(), "Bag");
 }
 
+TEST_F(SceneLoading, AnOverrideWritingNullClearsThePrefabsReference) {
+    ASSERT_TRUE(Load(R"({"objects": [
+        {"prefab": "Visitor", "name": "Guest", "overrides": {"": {"components": {"Probe": {"target": null}}}}}
+    ]})").Ok());
+    EXPECT_EQ(scene.Find("Guest")->GetComponent<Probe>()->target.Get(), nullptr);
+}
+
 TEST_F(SceneLoading, ContentErrorsNameTheObjectPathAndField) {
     struct Row {
         const char* json;
