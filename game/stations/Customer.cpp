@@ -121,7 +121,7 @@ void Customer::GoToRestaurant() {
     Bed* table = area ? area->ReserveRandomBed(GetScene().Rng()) : nullptr;
     if (!table) return StartGiveUpWatch();
     currentNavTarget = table->dataKey;
-    StartMove(PointOf(table->aiTarget.Get(), table->Object()));
+    StartMove(table->aiTarget->Position());
 }
 
 // Only the type: the virus belongs to the figure on the seat and the bed, not to
@@ -144,7 +144,7 @@ void Customer::GoToRoom() {
     if (!bed) return StartGiveUpWatch();
     currentNavTarget = bed->dataKey;
     spawner->RemoveBedFromfRooms(bed);
-    StartMove(PointOf(bed->aiTarget.Get(), bed->Object()));
+    StartMove(bed->aiTarget->Position());
 }
 
 void Customer::Checkout() {
