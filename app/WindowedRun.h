@@ -7,6 +7,8 @@
 
 #include <glm/ext/vector_int2.hpp>
 
+#include "engine/ui/UiDrawData.h"
+
 namespace engine {
 class InputHandler;
 class SceneManager;
@@ -34,15 +36,14 @@ struct UiServices {
     std::function<uint64_t(const unsigned char* rgba, glm::ivec2 size)> uploadTexture;
 };
 
-/// How the screens hook into the window loop. ImGui types stay in .cpp files,
-/// so the draw data travels as `const void*` (a `const ImDrawData*`).
+/// How the screens hook into the window loop.
 struct UiHooks {
     /// Once, after GL is up and before the first frame (upload the font atlas here).
     std::function<void(const UiServices&)> ready;
     /// Before the scene steps: start the frame and build the widgets (clicks fire here).
     std::function<void(const UiFrame&)> begin;
-    /// After the scene stepped: end the frame; returns its `const ImDrawData*`, or null.
-    std::function<const void*()> end;
+    /// After the scene stepped: end the frame; returns what it drew, or null.
+    std::function<const engine::UiDrawData*()> end;
     /// Whether a text field has the keyboard (phones then show theirs); may be empty.
     std::function<bool()> wantsTextInput;
 };
@@ -62,10 +63,15 @@ struct WindowedRunOptions {
     double screenshotAfter = 0.0;            ///< [game seconds] [Limit: >= 0]
     std::vector<engine::InputHandler*> inputHandlers;  ///< in order (screens, then joystick); pointers must outlive the run
     std::function<void()> suspend;           ///< called when the game goes to the background or the window closes: save
+    std::function<void()> frameDone;         ///< after every frame is drawn (a browser copies the save here); may be empty
     UiHooks ui;                              ///< empty: no screens
 };
 
 /// Opens the window and runs the game until it is closed (or the screenshot is
 /// saved). Returns 0 or one of the kWindowedExit codes. Without a display it
 /// prints one line naming the headless command and returns at once.
+///
+/// In a browser the page's frame callback runs the frames instead: the call
+/// does not return once the game runs, and `options` with everything it points
+/// to must stay alive (main's locals do: the browser never unwinds them).
 int RunWindowed(const WindowedRunOptions& options);
