@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/areas/Block.h"
+#include "game/areas/LockPattern.h"
 #include "game/areas/ObjectLock.h"
 #include "game/autopilot/Survey.h"
 #include "game/core/SaveKeys.h"
@@ -46,6 +47,12 @@ bool AreaServes(const Catalog& catalog, const Block& area) {
     return false;
 }
 
+// A station under a parent not yet shown has not made its key: name it as it will.
+template <class Station>
+std::string KeyOf(const Station& station) {
+    return station.dataKey.empty() ? StationKeyOf(station.Object()) : station.dataKey;
+}
+
 }  // namespace
 
 void ProgressLog::Sample(engine::Scene& scene, double now) {
@@ -70,9 +77,9 @@ void ProgressLog::SampleOpenings(double now) {
     for (const auto& area : catalog_->areas)
         if (area) Open(areas_, area->Object().Name(), AreaServes(*catalog_, *area), now);
     for (const auto& lock : catalog_->locks)
-        if (lock) Open(unlocks_, lock->dataKey, lock->IsUnlock(), now);
+        if (lock) Open(unlocks_, KeyOf(*lock), lock->IsUnlock(), now);
     for (const auto& bed : catalog_->beds)
-        if (bed && bed->holder) Open(unlocks_, bed->dataKey, BedOpen(*bed), now);
+        if (bed && bed->holder) Open(unlocks_, KeyOf(*bed), BedOpen(*bed), now);
 }
 
 void ProgressLog::SampleStaff(double now) {
