@@ -208,15 +208,24 @@ void Autopilot::DoReach(engine::Scene& scene, PlayerController& player) {
 
 void Autopilot::DoPress() {
     while (button_ < goal_.buttons.size() && !goal_.buttons[button_]) ++button_;
-    if (button_ >= goal_.buttons.size()) return Finish(!goal_.done || goal_.done());
+    if (button_ >= goal_.buttons.size()) {
+        // A panel may take a moment to go after its last button: wait for it before calling the press a failure.
+        const bool done = !goal_.done || goal_.done();
+        if (done || now_ - phaseSince_ > kButtonWaitSeconds) Finish(done);
+        return;
+    }
     engine::SceneObject* object = goal_.buttons[button_].Get();
     auto* button = object->GetComponent<engine::Button>();
-    if (pressStep_ == 0) {
+    if (pressStep_ <= 0) {
         const bool ready = button && Shown(object) && button->ScreenRect().size.x > 0.0f;
         if (!ready) {
+            pressStep_ = 0;
             if (now_ - phaseSince_ > kButtonWaitSeconds) Finish(false);
             return;
         }
+        // The screens are laid out only while a press is under way: let them lay the
+        // button out a few frames before the finger goes down on where it was drawn.
+        if (--pressStep_ > -kSettleFrames) return;
         pressAt_ = button->ScreenRect().Center();
         Send(fingers_.taps, static_cast<int>(engine::InputEvent::Type::PointerDown), pressAt_);
         pressStep_ = 1;

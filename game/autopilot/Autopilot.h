@@ -96,7 +96,7 @@ private:
     float bodyRadius_ = 0.4f;
     int retries_ = 0;             // Enter: walks out and in again so far
     size_t button_ = 0;           // Press: the next button of the goal
-    int pressStep_ = 0;           // Press: 0 waits for the button, 1 down sent, 2+ up sent
+    int pressStep_ = 0;           // Press: 0 and below count frames the button has shown, 1 down sent, 2+ up sent
     bool fingerDown_ = false;
     glm::vec2 lastOffset_{0.0f};
     glm::vec2 pressAt_{0.0f};

@@ -33,6 +33,8 @@ engine::ComponentRegistry AllComponents() {
 
 GameScene::GameScene() : GameScene(ShippedGameScene()) {}
 
+GameScene::GameScene(uint64_t seed) : GameScene(ShippedGameScene()) { random_.Seed(seed); }
+
 GameScene::GameScene(const std::string& gameScenePath)
     : scenes_(registry_, std::string(LAYOVER_CONTENT_DIR) + "/prefabs", BuildList(gameScenePath),
               engine::Services{&store, &random_, &utc_, nullptr, LAYOVER_CONTENT_DIR, nullptr}) {}

@@ -36,6 +36,8 @@ public:
     GameScene();
     /// The same over another game scene file (build index 1), e.g. an edited copy.
     explicit GameScene(const std::string& gameScenePath);
+    /// The shipped game scene with the random source seeded `seed`, as `layover --seed` does.
+    explicit GameScene(uint64_t seed);
 
     /// Loads the game scene (build index 1); false on authoring errors.
     bool Load() { return scenes_.LoadNow(1); }
@@ -52,6 +54,8 @@ public:
     glm::vec2 PlayerAt();
     /// The active scene's player (the game scene must be loaded).
     game::PlayerController& Player();
+    /// The joystick the scenes read, for a test that drags it itself.
+    engine::Joystick& Joystick() { return joystick_; }
 
     engine::KeyValueStore store = engine::KeyValueStore::InMemory();
 
