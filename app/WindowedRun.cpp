@@ -1,11 +1,14 @@
 #include "app/WindowedRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "engine/platform/FrameRateLimit.h"
 #include "engine/platform/InputEvents.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SceneManager.h"
@@ -50,6 +53,8 @@ private:
     double FrameSeconds();
     int Frame();
     int Capture();
+    void Pace();
+    bool RunTimeUp() const;
     std::vector<engine::Clock*> Clocks();
     void SetTextInput(bool wanted);
     std::vector<engine::Scene*> Scenes();
@@ -64,6 +69,9 @@ private:
     double lastSeconds_ = 0.0;
     double capturedSeconds_ = 0.0;
     uint64_t frames_ = 0;
+    engine::FramePacer pacer_;
+    double startSeconds_ = 0.0;
+    double runSeconds_ = 0.0;  // LAYOVER_RUN_SECONDS: quit after this many real seconds and say how many frames were drawn
     bool textInput_ = true;  // SDL starts with text input on
 };
 
@@ -76,9 +84,10 @@ int Run::Start() {
     }
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
     StartUi();
-    lastSeconds_ = engine::Window::RealSeconds();
+    lastSeconds_ = startSeconds_ = engine::Window::RealSeconds();
+    if (const char* run = std::getenv("LAYOVER_RUN_SECONDS")) runSeconds_ = std::atof(run);
     for (;;) {
-        if (!HandleEvents()) break;
+        if (!HandleEvents() || RunTimeUp()) break;
         if (const int code = Frame(); code >= 0) return code;
     }
     if (options_.suspend) options_.suspend();
@@ -176,7 +185,25 @@ int Run::Frame() {
                      static_cast<double>(frames_) * kCaptureFrameSeconds > options_.screenshotAfter * 4.0 + 10.0;
     if (capturing_ && due) return Capture();
     window_->Swap();
+    Pace();
     return -1;
+}
+
+// Holds the frame rate the game asked for by sleeping out the rest of the frame.
+void Run::Pace() {
+    const engine::Scene* active = options_.scenes->Active();
+    const engine::FrameRateLimit* limit = active ? active->FindSystem<engine::FrameRateLimit>() : nullptr;
+    const double wait = pacer_.WaitAfterFrame(engine::Window::RealSeconds(), limit ? limit->framesPerSecond : 0);
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+bool Run::RunTimeUp() const {
+    if (runSeconds_ <= 0.0) return false;
+    const double elapsed = engine::Window::RealSeconds() - startSeconds_;
+    if (elapsed < runSeconds_) return false;
+    std::cout << "layover: " << frames_ << " frames in " << elapsed << " s ("
+              << static_cast<double>(frames_) / elapsed << " fps)\n";
+    return true;
 }
 
 int Run::Capture() {
