@@ -8,8 +8,12 @@ double FramePacer::WaitAfterFrame(double now, int32_t framesPerSecond) {
         return 0.0;
     }
     const double period = 1.0 / framesPerSecond;
-    // Late by more than a frame (a stall, a rate change): pace from now.
-    if (next_ < 0.0 || now - next_ > period) next_ = now;
+    // The first frame, or one that took longer than its share (a stall, a slow
+    // device): the next starts at once and the pace counts from it.
+    if (next_ < 0.0 || now - next_ > period) {
+        next_ = now;
+        return 0.0;
+    }
     next_ += period;
     return next_ > now ? next_ - now : 0.0;
 }

@@ -21,16 +21,17 @@ public:
 };
 
 /// Spaces frames evenly at a given rate: after each frame, how long to wait
-/// before starting the next. A frame that ran late starts the count afresh
-/// instead of rushing to catch up.
+/// before starting the next. A frame that took longer than its share is
+/// followed at once, and the count starts afresh from there: no rushing to
+/// catch up, and a device slower than the rate simply runs uncapped.
 class FramePacer {
 public:
     /// Seconds to wait now, `now` seconds after any fixed origin, to hold
-    /// `framesPerSecond`; 0 when the rate is 0 (no cap) or the frame is late. [Limit: now >= 0]
+    /// `framesPerSecond`; 0 when the rate is 0 (no cap), for the first frame, or after a late one. [Limit: now >= 0]
     double WaitAfterFrame(double now, int32_t framesPerSecond);
 
 private:
-    double next_ = -1.0;  // when the next frame is due; < 0 before the first
+    double next_ = -1.0;  // when the frame just drawn was due to start; < 0 before the first
 };
 
 }  // namespace engine

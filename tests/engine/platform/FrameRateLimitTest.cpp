@@ -21,14 +21,24 @@ TEST(FramePacer, FramesThatTakeLessThanTheirShareStartEvenlyAtTheChosenRate) {
     }
 }
 
-TEST(FramePacer, ALateFrameIsNotMadeUpByRushingTheNextOnes) {
+TEST(FramePacer, ALateFrameIsFollowedAtOnceAndThePaceCountsFromThere) {
     engine::FramePacer pacer;
+    const double period = 1.0 / 30.0;
     double now = 0.01;
-    now += pacer.WaitAfterFrame(now, 30);
-    now += 0.5;  // a stall
-    EXPECT_NEAR(pacer.WaitAfterFrame(now, 30), 1.0 / 30.0, 1e-9);
-    now += 1.0 / 30.0 + 0.01;
-    EXPECT_NEAR(pacer.WaitAfterFrame(now, 30), 1.0 / 30.0 - 0.01, 1e-9);
+    EXPECT_EQ(pacer.WaitAfterFrame(now, 30), 0.0);  // the first frame
+    now += 0.5;                                     // a stall
+    EXPECT_EQ(pacer.WaitAfterFrame(now, 30), 0.0);
+    now += 0.01;
+    EXPECT_NEAR(pacer.WaitAfterFrame(now, 30), period - 0.01, 1e-9);
+}
+
+TEST(FramePacer, FramesSlowerThanTheRateAreNeverHeldBack) {
+    engine::FramePacer pacer;
+    double now = 0.0;
+    for (int frame = 0; frame < 20; ++frame) {
+        now += 0.05;  // 20 frames per second of work against a cap of 30
+        EXPECT_EQ(pacer.WaitAfterFrame(now, 30), 0.0);
+    }
 }
 
 TEST(FramePacer, NoCapNeverWaits) {
