@@ -6,6 +6,8 @@
 #include "game/areas/DocumentSpawn.h"
 #include "game/areas/ObjectLock.h"
 #include "game/areas/StarRating.h"
+#include "game/effects/ATT.h"
+#include "game/effects/AdManager.h"
 #include "game/effects/LookAt.h"
 #include "game/effects/Sound.h"
 #include "game/effects/SoundHapticManager.h"
@@ -21,6 +23,7 @@
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/SettingMenu.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/UiUpgrade.h"
 #include "game/screens/UiWorker.h"
 #include "game/stations/Bed.h"
 #include "game/stations/Clean.h"
@@ -51,10 +54,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RedLight>();
     registry.Register<UiManager>();
     registry.Register<UiWorker>();
+    registry.Register<UiUpgrade>();
     registry.Register<RateUsDialog>();
     registry.Register<MainMenu>();
     registry.Register<SoundHapticManager>();
     registry.Register<Sound>();
+    registry.Register<AdManager>();
+    registry.Register<ATT>();
     registry.Register<PlayerShop>();
     registry.Register<ItemButton>();
     registry.Register<CharacterLook>();

@@ -1,5 +1,6 @@
 #include "game/screens/ItemButton.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Widgets.h"
 #include "game/screens/UiManager.h"
@@ -24,7 +25,7 @@ void ItemButton::Clicked() { Select(index); }
 
 void ItemButton::Select(int32_t selected) {
     Highlight();
-    if (UiManager::instance) UiManager::instance->itemIndex = selected;
+    if (UiManager* display = UiManager::In(GetScene())) display->itemIndex = selected;
     onSelected.Fire(selected);
 }
 

@@ -22,11 +22,9 @@ void PlayerShop::RegisterFields(engine::Fields<PlayerShop>& f) {
     f.Add("unlockButton", &PlayerShop::unlockButton);
 }
 
-void PlayerShop::OnCreate() { instance = this; }
+void PlayerShop::OnCreate() { GetScene().Publish(this); }
 
-void PlayerShop::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void PlayerShop::OnDestroy() { GetScene().Withdraw(this); }
 
 void PlayerShop::OnStart() {
     PaintPreviews();

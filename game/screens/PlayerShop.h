@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 class Button;
@@ -30,8 +31,8 @@ public:
     /// Scene fields: characterButtons, playerColor, shoeColor, Previewcam, shopPanel, openButton, closeButton, unlockButton.
     static void RegisterFields(engine::Fields<PlayerShop>& f);
 
-    /// The scene's shop, set on creation; null when the scene has none.
-    static inline PlayerShop* instance = nullptr;
+    /// The shop published in `scene`; null when the scene has none.
+    static PlayerShop* In(const engine::Scene& scene) { return scene.Published<PlayerShop>(); }
 
     /// The child of an entry painted with its look.
     static constexpr std::string_view kPreviewName = "Preview";

@@ -67,7 +67,7 @@ void SettingMenu::HapticFunction() {
     const bool on = !save::ReadHapticOn(GetScene().Store());
     save::WriteHapticOn(GetScene().Store(), on);
     ShowHapticOff(!on);
-    if (on) RequestVibration();  // the player feels what was switched on
+    if (on) RequestVibration(GetScene());  // the player feels what was switched on
 }
 
 void SettingMenu::MusicFunction() {

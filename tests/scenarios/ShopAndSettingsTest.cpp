@@ -23,7 +23,7 @@ TEST(ShopAndSettings, TheDisplaysButtonsOpenThePanelsAndAChosenCharacterIsWornAf
     game.store.SetInt("player3", 1);
     ASSERT_TRUE(game.Load());
     game.Step(2);
-    game::PlayerShop* shop = game::PlayerShop::instance;
+    game::PlayerShop* shop = game::PlayerShop::In(game.Scene());
     ASSERT_NE(shop, nullptr);
     ASSERT_EQ(shop->characterButtons.size(), 6u);
     engine::SceneObject* panel = game.Scene().Find("/ShopMenus/Shop");
@@ -41,7 +41,7 @@ TEST(ShopAndSettings, TheDisplaysButtonsOpenThePanelsAndAChosenCharacterIsWornAf
 
     game.Scenes().RequestReload();
     game.Step(3);
-    EXPECT_EQ(game::PlayerShop::instance->Worn(), 3);
+    EXPECT_EQ(game::PlayerShop::In(game.Scene())->Worn(), 3);
     EXPECT_EQ(PlayerPart(game, "ArmL"), ranger);
 }
 

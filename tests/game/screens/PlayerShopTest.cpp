@@ -13,7 +13,7 @@ TEST(PlayerShop, AFreshInstallOffersOnlyTheFirstCharacterAndDressesThePlayerInIt
     GameWorld world;
     ShopScene s(world.Scene(), 4);
     world.Step();
-    EXPECT_EQ(game::PlayerShop::instance, s.shop);
+    EXPECT_EQ(game::PlayerShop::In(world.Scene()), s.shop);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(s.Clickable(i), i == 0);
