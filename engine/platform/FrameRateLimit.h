@@ -16,6 +16,8 @@ class FrameRateLimit : public SceneSystem {
 public:
     /// Made by `Scene::GetSystem`.
     explicit FrameRateLimit(Scene&) {}
+    /// Steps nothing: the window loop reads it once the frame is drawn.
+    static constexpr SystemOrder kOrder = SystemOrder::Render;
 
     int32_t framesPerSecond = 0;  ///< Frames per second to hold; 0 for no cap. [Limit: 0..1000]
 };
