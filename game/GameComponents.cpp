@@ -9,6 +9,7 @@
 #include "game/effects/ATT.h"
 #include "game/effects/AdManager.h"
 #include "game/effects/LookAt.h"
+#include "game/autopilot/GuidanceArrow.h"
 #include "game/effects/Sound.h"
 #include "game/effects/SoundHapticManager.h"
 #include "game/effects/WaterPropertyBlockSetter.h"
@@ -66,5 +67,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<CharacterLook>();
     registry.Register<SettingMenu>();
     registry.Register<LookAt>();
+    registry.Register<GuidanceArrow>();
     registry.Register<WaterPropertyBlockSetter>();
 }

@@ -1,0 +1,45 @@
+#include "game/autopilot/GuidanceArrow.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Widgets.h"
+#include "game/autopilot/Survey.h"
+#include "game/player/PlayerController.h"
+
+namespace game {
+
+void GuidanceArrow::RegisterFields(engine::Fields<GuidanceArrow>& f) {
+    f.Required("arrow", &GuidanceArrow::arrow);
+    f.Add("hint", &GuidanceArrow::hint);
+    f.Add("hintText", &GuidanceArrow::hintText);
+}
+
+void GuidanceArrow::OnFrame() {
+    PlayerController* player = PlayerController::In(GetScene());
+    const double now = GetScene().Time().time;
+    if (player && now >= nextPlanAt_) {
+        goal_ = planner_.Next(GetScene(), now);
+        nextPlanAt_ = now + kReplanSeconds;
+        if (hintText) hintText->text = planner_.Reason();
+        if (hint) hint->SetActive(!planner_.Reason().empty());
+    }
+    const engine::SceneObject* target = goal_.target.Get();
+    bool show = player && target && target->ActiveInHierarchy() && goal_.kind != autopilot::GoalKind::Tap &&
+                !(goal_.done && goal_.done());
+    if (show) {
+        const glm::vec3 feet = player->Object().Position();
+        const float edge = autopilot::Survey::DistanceToVolume(*target, feet);
+        const glm::vec3 to = target->Position();
+        // At the goal (inside its volume or beside the visitor) the player is doing it: no arrow.
+        show = edge >= 0.0f ? edge > kNearGoal : glm::distance(glm::vec2(to.x, to.z), glm::vec2(feet.x, feet.z)) > 1.0f;
+        if (show) {
+            arrow->SetPosition(feet);
+            arrow->LookAt({to.x, feet.y, to.z});
+        }
+    }
+    if (arrow->ActiveSelf() != show) arrow->SetActive(show);
+}
+
+}  // namespace game
