@@ -176,7 +176,7 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const engine
     if (pilot)
         run.ui.begin = [&, begin = run.ui.begin](const UiFrame& frame) {
             if (engine::Scene* active = scenes.Active()) {
-                pilot->SetStickAt(glm::vec2(frame.drawableSize) * 0.5f);
+                pilot->SetStickAt(glm::vec2(frame.drawableSize) * glm::vec2(0.5f, 0.8f));  // a thumb low on the screen, off the player
                 pilot->Frame(*active);
             }
             begin(frame);

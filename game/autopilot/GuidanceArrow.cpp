@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/autopilot/Survey.h"
 #include "game/player/PlayerController.h"
@@ -22,8 +23,13 @@ void GuidanceArrow::OnFrame() {
     if (player && now >= nextPlanAt_) {
         goal_ = planner_.Next(GetScene(), now);
         nextPlanAt_ = now + kReplanSeconds;
-        if (hintText) hintText->text = planner_.Reason();
-        if (hint) hint->SetActive(!planner_.Reason().empty());
+        std::string reason = planner_.Reason();
+        // The first pad's hint teaches one thing once: after the first stand on a pad it is not shown again.
+        engine::KeyValueStore& store = GetScene().Store();
+        if (reason == autopilot::Planner::kFirstPadHint && store.GetInt(kFirstPadHintSeenKey, 0) != 0) reason.clear();
+        if (hintText) hintText->text = reason;
+        if (hint && hint->ActiveSelf() != !reason.empty()) hint->SetActive(!reason.empty());
+        firstPadHintShown_ = reason == autopilot::Planner::kFirstPadHint;
     }
     const engine::SceneObject* target = goal_.target.Get();
     bool show = player && target && target->ActiveInHierarchy() && goal_.kind != autopilot::GoalKind::Tap &&
@@ -34,6 +40,10 @@ void GuidanceArrow::OnFrame() {
         const glm::vec3 to = target->Position();
         // At the goal (inside its volume or beside the visitor) the player is doing it: no arrow.
         show = edge >= 0.0f ? edge > kNearGoal : glm::distance(glm::vec2(to.x, to.z), glm::vec2(feet.x, feet.z)) > 1.0f;
+        if (!show && firstPadHintShown_ && goal_.what.starts_with("pay in")) {
+            GetScene().Store().SetInt(kFirstPadHintSeenKey, 1);
+            firstPadHintShown_ = false;
+        }
         if (show) {
             arrow->SetPosition(feet);
             arrow->LookAt({to.x, feet.y, to.z});

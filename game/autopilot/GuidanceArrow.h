@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -29,6 +30,8 @@ public:
     static constexpr double kReplanSeconds = 0.5;
     /// The arrow hides this close to the goal, its volume's edge counted. [m]
     static constexpr float kNearGoal = 0.6f;
+    /// Save key set once the player has stood on a pad while the first-pad hint showed.
+    static constexpr std::string_view kFirstPadHintSeenKey = "GuideFirstPadHintSeen";
 
     engine::Ref<engine::SceneObject> arrow;   ///< turned towards the goal; its forward axis points the way
     engine::Ref<engine::SceneObject> hint;    ///< shown while the planner has a reason to give
@@ -43,6 +46,7 @@ private:
     autopilot::Planner planner_;
     autopilot::Goal goal_;
     double nextPlanAt_ = 0.0;
+    bool firstPadHintShown_ = false;
 };
 
 }  // namespace game

@@ -398,7 +398,7 @@ void Planner::Explain(engine::Scene& scene, const Goal& goal) {
     else if (lobbyFull)
         reason_ = "Lobby full: serve the waiting guests";
     else if (goal.what.starts_with("pay in"))
-        reason_ = "Walk to the glowing pad";
+        reason_ = kFirstPadHint;
 }
 
 }  // namespace game::autopilot

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -32,6 +33,8 @@ class Planner {
 public:
     /// Game seconds a goal given up on is left alone before it may be chosen again.
     static constexpr double kAvoidSeconds = 30.0;
+    /// The reason given while a pad is the goal and nothing more pressing stands out.
+    static constexpr std::string_view kFirstPadHint = "Walk to the glowing pad";
 
     /// The next goal in `scene`, at game second `now`.
     Goal Next(engine::Scene& scene, double now);
