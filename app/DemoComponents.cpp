@@ -23,7 +23,7 @@ size_t DemoSpawner::Alive() const {
 }
 
 engine::Routine DemoSpawner::SpawnLoop() {
-    co_await engine::Wait(0.5);
+    co_await engine::Wait{0.5};
     for (;;) {
         std::erase_if(visitors_, [](const auto& v) { return !v; });
         if (visitorTemplate && spawnPoint && Alive() < size_t(maxAlive)) {
@@ -33,7 +33,7 @@ engine::Routine DemoSpawner::SpawnLoop() {
             visitors_.emplace_back(visitor);
             ++spawned;
         }
-        co_await engine::Wait(interval);
+        co_await engine::Wait{interval};
     }
 }
 
@@ -56,7 +56,7 @@ engine::Routine DemoWalker::Walk() {
         auto arrived = [&agent] { return !agent || agent->HasArrived(); };
         co_await engine::WaitUntil(arrived);
         if (animator) animator->SetTrigger("Idle");
-        co_await engine::Wait(pause);
+        co_await engine::Wait{pause};
     }
     GetScene().Destroy(&Object());
 }

@@ -1,11 +1,14 @@
 #include "engine/store/KeyValueStore.h"
 
+#include "engine/platform/Log.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -517,6 +520,296 @@ TEST(KeyValueStore, ReadOnlyFolderOrSaveGivesAStoreInMemoryAndLeavesTheSaveAlone
         EXPECT_TRUE(ReadFile(save) == before) << "a save that could not be written was changed";
         EXPECT_TRUE(FilesStartingWith(folder / "saves", "save.db.corrupt-").empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A second connection to a save, as a tool reading or writing it would have.
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~OtherConnection() { sqlite3_close(db_); }
+    bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // The int stored at `key` as this connection sees it; nothing when absent.
+    std::optional<int64_t> Read(const std::string& key) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::optional<int64_t> value;
+        if (sqlite3_step(s) == SQLITE_ROW) value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return value;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+void MakeDatabase(const std::string& path, const char* sql) {
+    OtherConnection db(path);
+    db.Exec(sql);
+}
+
+constexpr const char* kOurTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),"
+    " value NOT NULL) WITHOUT ROWID;";
+
+TEST(KeyValueStore, ABatchIsOneTransactionThatNoOtherReaderSeesHalfDone) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    KeyValueStore store = OpenClean(save);
+    OtherConnection reader(save);
+    std::optional<int64_t> cashSeenMidway;
+    store.Batch([&] {
+        store.SetInt("TotalCash", 90);
+        cashSeenMidway = reader.Read("TotalCash");
+        store.SetInt("Hall Lock_remainPrice", 10);
+        EXPECT_EQ(store.GetInt("TotalCash", 0), 90) << "the batch reads its own writes";
+    });
+    EXPECT_FALSE(cashSeenMidway.has_value()) << "the wallet reached the save before the price";
+    EXPECT_EQ(reader.Read("TotalCash"), 90);
+    EXPECT_EQ(reader.Read("Hall Lock_remainPrice"), 10);
+    EXPECT_EQ(store.WriteCount(), 2u);
+}
+
+TEST(KeyValueStore, ABatchInsideABatchCommitsWithTheOuterOne) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    KeyValueStore store = OpenClean(save);
+    OtherConnection reader(save);
+    store.Batch([&] {
+        store.Batch([&] { store.SetInt("a", 1); });
+        EXPECT_FALSE(reader.Read("a").has_value());
+        store.SetInt("b", 2);
+    });
+    EXPECT_EQ(reader.Read("a"), 1);
+    EXPECT_EQ(reader.Read("b"), 2);
+}
+
+TEST(KeyValueStore, ASaveLeftWithItsTableButNoVersionIsTakenAsNewNotDamaged) {
+    // What a kill between making the table and writing its version used to leave.
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    MakeDatabase(save, kOurTable);
+    StoreOpenResult result = KeyValueStore::Open(save);
+    EXPECT_EQ(result.status, StoreStatus::Opened) << Describe(result);
+    EXPECT_TRUE(AsideSaves(folder.Path()).empty());
+    ASSERT_TRUE(result.store);
+    result.store->SetInt("TotalCash", 5);
+    result.store.reset();
+    EXPECT_EQ(OpenClean(save).GetInt("TotalCash", 0), 5);
+}
+
+TEST(KeyValueStore, ANewSaveGetsItsTableAndVersionInOneCommit) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    OpenClean(save);
+    // The schema and its version are one transaction: a reader sees both or neither.
+    OtherConnection reader(save);
+    EXPECT_TRUE(reader.Read("x") == std::nullopt);
+    sqlite3* db = nullptr;
+    sqlite3_open(save.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 1);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+TEST(KeyValueStore, ASymlinkOrAHardLinkToAnOpenSaveMeetsItsLock) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& target, const std::string& link)> make;
+    };
+    const Row rows[] = {
+        {"symlink", [](const std::string& t, const std::string& l) { fs::create_symlink(t, l); }},
+        {"hard link", [](const std::string& t, const std::string& l) { fs::create_hard_link(t, l); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string save = folder / "save.db";
+        KeyValueStore first = OpenClean(save);
+        first.SetInt("TotalCash", 10);
+        row.make(save, folder / "other.db");
+        StoreOpenResult second = KeyValueStore::Open(folder / "other.db");
+        EXPECT_EQ(second.status, StoreStatus::InUse) << Describe(second);
+        EXPECT_FALSE(second.store.has_value());
+    }
+}
+
+TEST(KeyValueStore, ABusySaveNeitherLosesNorWaitsOnWritesAndSaysSoOnce) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    KeyValueStore store = OpenClean(save);
+    store.SetInt("TotalCash", 1);
+    OtherConnection tool(save);
+    ASSERT_TRUE(tool.Exec("BEGIN IMMEDIATE"));  // the tool holds the write lock
+    engine::ScopedLogCapture log;
+    for (int32_t cash = 2; cash <= 20; ++cash) {
+        store.SetInt("TotalCash", cash);
+        store.RetryUnwritten();
+    }
+    store.Batch([&] { store.SetString("SoundState", "Off"); });
+    EXPECT_EQ(store.GetInt("TotalCash", 0), 20) << "unwritten values read back as set";
+    EXPECT_EQ(store.GetString("SoundState", "On"), "Off");
+    EXPECT_EQ(store.UnwrittenCount(), 2u);
+    EXPECT_EQ(log.Lines().size(), 1u) << "the busy save is said once";
+    ASSERT_TRUE(tool.Exec("COMMIT"));
+
+    store.RetryUnwritten();
+    EXPECT_EQ(store.UnwrittenCount(), 0u);
+    EXPECT_EQ(tool.Read("TotalCash"), 20);
+    EXPECT_EQ(log.Lines().size(), 2u) << "and that it is over";
+}
+
+TEST(KeyValueStore, ValuesStillUnwrittenAreWrittenOnClosingOnceTheSaveIsFree) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    {
+        KeyValueStore store = OpenClean(save);
+        OtherConnection tool(save);
+        tool.Exec("BEGIN IMMEDIATE");
+        engine::ScopedLogCapture log;
+        store.SetInt("TotalCash", 33);
+        EXPECT_EQ(store.UnwrittenCount(), 1u);
+        tool.Exec("ROLLBACK");
+    }
+    EXPECT_EQ(OpenClean(save).GetInt("TotalCash", 0), 33);
+}
+
+// The save table: every kind of bad save met so far, with what opening it must give.
+struct BadSave {
+    const char* name;
+    std::function<void(const std::string& save)> make;
+    StoreStatus expected;
+    const char* message;  // a part of the message; "" when there is none
+};
+
+// An int row holding text, an int beyond 32 bits, a string row holding bytes: all in our schema.
+void MakeSaveWithOddRows(const std::string& path) {
+    MakeDatabase(path, (std::string(kOurTable) +
+                        "INSERT INTO kv VALUES ('TotalCash', 'int', 'lots'), ('rate', 'int', 1099511627776),"
+                        " ('SoundState', 'string', x'ff00fe'), ('StartUTC', 'int', 12);"
+                        "PRAGMA user_version = 1;").c_str());
+}
+
+const BadSave kBadSaves[] = {
+    {"truncated", [](const std::string& s) { MakeSaveThen(s, [](std::string& b) { b.resize(b.size() / 2 + 100); }); },
+     StoreStatus::Recovered, "is damaged"},
+    {"random bytes",
+     [](const std::string& s) {
+         std::string bytes(8192, '\0');
+         uint32_t x = 12345;
+         for (char& c : bytes) c = char((x = x * 1103515245 + 12345) >> 24);
+         WriteFile(s, bytes);
+     },
+     StoreStatus::Recovered, "is damaged"},
+    {"zero length", [](const std::string& s) { WriteFile(s, ""); }, StoreStatus::Opened, ""},
+    {"foreign schema", MakeForeignDatabase, StoreStatus::Recovered, "is damaged"},
+    {"no primary key",
+     [](const std::string& s) {
+         MakeDatabase(s, "CREATE TABLE kv(key TEXT NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
+                         "PRAGMA user_version = 1;");
+     },
+     StoreStatus::Recovered, "not the game's kv table"},
+    {"wrong kinds",
+     [](const std::string& s) {
+         MakeDatabase(s, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL)"
+                         " WITHOUT ROWID; INSERT INTO kv VALUES ('TotalCash', 'float', 2.5); PRAGMA user_version = 1;");
+     },
+     StoreStatus::Recovered, "not the game's kv table"},
+    {"NULLs",
+     [](const std::string& s) {
+         MakeDatabase(s, "CREATE TABLE kv(key TEXT PRIMARY KEY, kind TEXT, value) WITHOUT ROWID;"
+                         "INSERT INTO kv VALUES ('TotalCash', NULL, NULL); PRAGMA user_version = 1;");
+     },
+     StoreStatus::Recovered, "not the game's kv table"},
+    {"rows out of key order with NULLs under our schema (found by fuzzing)",
+     [](const std::string& s) { WriteFile(s, ReadFile(LAYOVER_TEST_DATA_DIR "/saves/rows_out_of_key_order_with_nulls.db")); },
+     StoreStatus::Recovered, "integrity check"},
+    {"out-of-range and mistyped values", MakeSaveWithOddRows, StoreStatus::Opened, ""},
+    {"a directory", [](const std::string& s) { fs::create_directory(s); }, StoreStatus::Volatile, "a directory"},
+    {"a FIFO", [](const std::string& s) { mkfifo(s.c_str(), 0644); }, StoreStatus::Volatile, "a FIFO"},
+};
+
+TEST(KeyValueStore, EveryKindOfBadSaveHasItsOutcome) {
+    for (const BadSave& bad : kBadSaves) {
+        SCOPED_TRACE(bad.name);
+        TempFolder folder;
+        const std::string save = folder / "save.db";
+        bad.make(save);
+        const auto before = fs::directory_iterator(folder.Path());
+        const size_t filesBefore = size_t(std::distance(before, fs::directory_iterator()));
+
+        StoreOpenResult result = KeyValueStore::Open(save);
+        EXPECT_EQ(result.status, bad.expected) << Describe(result);
+        if (*bad.message) {
+            EXPECT_THAT(result.messages, Contains(testing::AllOf(HasSubstr(save), HasSubstr(bad.message))));
+        } else {
+            EXPECT_TRUE(result.messages.empty()) << Describe(result);
+        }
+        ASSERT_TRUE(result.store.has_value());
+        // Whatever it was, the game plays on a store that works.
+        result.store->SetInt("TotalCash", 4);
+        EXPECT_EQ(result.store->GetInt("TotalCash", 0), 4);
+        if (bad.expected == StoreStatus::Recovered) {
+            EXPECT_EQ(AsideSaves(folder.Path()).size(), 1u);
+        }
+        if (bad.expected == StoreStatus::Volatile) {
+            const auto after = fs::directory_iterator(folder.Path());
+            EXPECT_EQ(size_t(std::distance(after, fs::directory_iterator())), filesBefore) << "files were made";
+        }
+    }
+}
+
+TEST(KeyValueStore, OddValuesInAGoodSaveReadAsDefaultsAndSpoilNothingElse) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    MakeSaveWithOddRows(save);
+    KeyValueStore store = OpenClean(save);
+    EXPECT_EQ(store.GetInt("TotalCash", -1), -1);
+    EXPECT_EQ(store.GetInt("rate", -1), -1);
+    EXPECT_EQ(store.GetInt("StartUTC", 0), 12);
+    EXPECT_EQ(store.GetString("SoundState", "On"), std::string("\xff\0\xfe", 3));
+}
+
+TEST(KeyValueStore, SavesHeldByAnotherGameOrLockedByATool) {
+    struct Row {
+        const char* name;
+        StoreStatus expected;
+    };
+    for (const Row row : {Row{"another game", StoreStatus::InUse}, Row{"a tool's exclusive lock", StoreStatus::Volatile}}) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string save = folder / "save.db";
+        OpenClean(save).SetInt("TotalCash", 8);
+        std::optional<KeyValueStore> game;
+        OtherConnection tool(save);
+        if (row.expected == StoreStatus::InUse) {
+            game = OpenClean(save);
+        } else {
+            ASSERT_TRUE(tool.Exec("PRAGMA journal_mode = DELETE"));
+            ASSERT_TRUE(tool.Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM kv;"));
+        }
+        StoreOpenResult result = KeyValueStore::Open(save);
+        EXPECT_EQ(result.status, row.expected) << Describe(result);
+        EXPECT_THAT(result.messages, Contains(HasSubstr(save)));
+        EXPECT_TRUE(AsideSaves(folder.Path()).empty()) << "a save that may be fine was moved";
+    }
+}
+
+TEST(KeyValueStore, ReadOnlyFolderOrSaveOpensWhereRootMayWrite) {
+    // As root, permissions are no obstacle; the save then simply opens.
+    if (geteuid() != 0) GTEST_SKIP() << "covered by the test for players";
+    TempFolder folder;
+    const std::string save = folder / "saves/save.db";
+    OpenClean(save).SetInt("cash", 77);
+    fs::permissions(folder / "saves", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(OpenClean(save).GetInt("cash", 0), 77);
 }
 
 }  // namespace
