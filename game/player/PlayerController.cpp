@@ -12,6 +12,7 @@
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/areas/ObjectLock.h"
+#include "game/areas/Unlockable.h"
 #include "game/core/Names.h"
 #include "game/core/Pads.h"
 #include "game/core/Saturate.h"
@@ -42,16 +43,6 @@ constexpr float kThrowHeight = 0.25f;
 constexpr double kThrowDelay = 0.15;
 constexpr float kStackTurnDegrees = 15.0f;
 
-int32_t BedPaymentStep(int32_t price) {
-    if (price > 1000) return 10;
-    return price > 100 ? 5 : 1;
-}
-
-int32_t ObjectPaymentStep(int32_t price) {
-    if (price > 1000) return 100;
-    return price > 100 ? 5 : 1;
-}
-
 void DestroyIfAlive(const engine::Ref<engine::SceneObject>& object) {
     if (object) object->GetScene().Destroy(object.Get());
 }
@@ -65,7 +56,10 @@ void PlayerController::RegisterFields(engine::Fields<PlayerController>& f) {
 
 // --- lifecycle ----------------------------------------------------------------------
 
-void PlayerController::OnCreate() { instance = this; }
+void PlayerController::OnCreate() {
+    instance = this;
+    GetScene().Publish<Wallet>(this);
+}
 
 void PlayerController::OnStart() {
     anim = Object().GetComponent<engine::Animator>();
@@ -78,6 +72,7 @@ void PlayerController::OnStart() {
 void PlayerController::OnDestroy() {
     SaveNow();
     if (instance == this) instance = nullptr;
+    GetScene().Withdraw<Wallet>(this);
 }
 
 void PlayerController::OnFrame() {
@@ -203,7 +198,7 @@ bool PlayerController::TryServeSeat(SittingTrigger& seat) {
     if (listCarry.empty() || seat.customerType != CustomerType::FastFood || !SameMember(carryType, seat.requestType))
         return false;
     RequestVibration();
-    seat.ServiceCustomerRequest(nullptr);
+    seat.ServiceCustomerRequest(&Object());
     FinishDeliverObj();
     return true;
 }
@@ -240,7 +235,7 @@ void PlayerController::TryServeBed(engine::SceneObject& volume) {
 void PlayerController::TryDeliverPassport(engine::SceneObject& volume) {
     Officer* officer = volume.GetComponentInParent<Officer>();
     if (carryType != CarryObjType::Passport || !officer || !officer->isMissingPartport) return;
-    officer->ResolveIssue(nullptr);
+    officer->ResolveIssue(&Object());
     RequestVibration();
 }
 
@@ -257,10 +252,7 @@ void PlayerController::TryEscort(Customer& visitor) {
     TakeVisitorIntoHands(visitor.customerType);
     visitor.Object().SetActive(false);
     Block* immigration = SpawnManager::instance ? SpawnManager::instance->immigrationBlock.Get() : nullptr;
-    if (immigration) {
-        if (Police* desk = visitor.myPolice.Get()) ListAdd(immigration->waitingPolices, desk);
-        ListRemove(immigration->waitingCustomers, &visitor);
-    }
+    if (immigration) immigration->TakeHeldCustomer(visitor);
     visitor.isActive = false;
     GetScene().Destroy(&visitor.Object(), Customer::kVanishDestroyDelay);
     RequestVibration();
@@ -319,12 +311,12 @@ void PlayerController::TryStartPickUp(engine::SceneObject& volume) {
 
 void PlayerController::TryStartBedPayment(engine::SceneObject& volume) {
     Bed* bed = volume.GetComponentInParent<Bed>();
-    if (bed && bed->unlockPrice > 0 && cashAmount > 0) Restart(bedPayRoutine_, UnlockBed(bed));
+    if (bed && bed->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockBed(bed));
 }
 
 void PlayerController::TryStartObjectPayment(engine::SceneObject& volume) {
     ObjectLock* lock = volume.GetComponentInParent<ObjectLock>();
-    if (lock && lock->unlockPrice > 0 && cashAmount > 0) Restart(objectPayRoutine_, UnlockObject(lock));
+    if (lock && lock->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockObject(lock));
 }
 
 void PlayerController::Restart(engine::RoutineId& id, engine::Routine routine) {
@@ -446,54 +438,36 @@ void PlayerController::TakeVisitorIntoHands(CustomerType type) {
 
 // --- paying in and collecting ---------------------------------------------------------------------
 
-void PlayerController::PayStep(int32_t& price, int32_t step) {
-    const int32_t paid = std::min({step, price, cashAmount});
-    cashAmount -= paid;
-    price -= paid;
-}
-
-engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bedRef) {
-    isUnlockBed = true;
-    for (;;) {
-        Bed* bed = bedRef.Get();
-        if (!bed) break;
-        // The price test comes first, so the last payment always opens the bed.
-        if (bed->unlockPrice <= 0) {
-            isUnlockBed = false;
-            bed->ShowUnlocked();
-            save::WriteUnlocked(GetScene().Store(), bed->dataKey);
-            RequestVibration();
-            bed->AddBedToWaitingBeds();
-            co_return;
-        }
-        if (cashAmount <= 0 || !isUnlockBed) break;
-        PayStep(bed->unlockPrice, BedPaymentStep(bed->unlockPrice));
-        save::WriteRemainPrice(GetScene().Store(), bed->dataKey, bed->unlockPrice);
-        bed->ShowPrice();
-        RequestVibration();
-        co_await engine::Wait{kPayStepDelay};
-    }
-    isUnlockBed = false;
+engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bed) {
+    return PayIn(engine::Ref<engine::Component>(bed.Get()), isUnlockBed, latestBedPayment_);
 }
 
 engine::Routine PlayerController::UnlockObject(engine::Ref<ObjectLock> objLock) {
-    isUnlockObj = true;
+    return PayIn(engine::Ref<engine::Component>(objLock.Get()), isUnlockObj, latestObjectPayment_);
+}
+
+engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest) {
+    const uint32_t ticket = ++latest;
+    paying = true;
+    bool unlockIsMine = true;  // at the first look; later only when this routine's payment left 0
     for (;;) {
-        ObjectLock* lock = objLock.Get();
+        Unlockable* lock = dynamic_cast<Unlockable*>(target.Get());
         if (!lock) break;
-        if (lock->unlockPrice <= 0) {
-            isUnlockObj = false;
-            lock->Unlock();
-            co_return;
+        // The price test comes first, so the last payment is always followed by its unlock,
+        // even once the player has left the pad or begun paying into another one.
+        if (lock->RemainingPrice() <= 0) {
+            if (unlockIsMine) lock->Unlock();
+            break;
         }
-        if (cashAmount <= 0 || !isUnlockObj) break;
-        PayStep(lock->unlockPrice, ObjectPaymentStep(lock->unlockPrice));
-        save::WriteRemainPrice(GetScene().Store(), lock->dataKey, lock->unlockPrice);
-        lock->ShowPrice();
+        if (cashAmount <= 0 || !paying || ticket != latest) break;
+        const int32_t paid = std::min({lock->PaymentStep(), lock->RemainingPrice(), cashAmount});
+        cashAmount -= paid;
+        lock->TakePayment(paid);
+        unlockIsMine = lock->RemainingPrice() <= 0;
         RequestVibration();
         co_await engine::Wait{kPayStepDelay};
     }
-    isUnlockObj = false;
+    if (ticket == latest) paying = false;  // a newer payment owns the flag now
 }
 
 engine::Routine PlayerController::GetCash(int32_t amount, bool playSound) {
