@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -682,9 +683,10 @@ TEST(KeyValueStore, ValuesStillUnwrittenAreWrittenOnClosingOnceTheSaveIsFree) {
 }
 
 // The save table: every kind of bad save met so far, with what opening it must give.
+// `make` builds it at the path and returns whatever must stay alive meanwhile (a lock holder).
 struct BadSave {
     const char* name;
-    std::function<void(const std::string& save)> make;
+    std::function<std::shared_ptr<void>(const std::string& save)> make;
     StoreStatus expected;
     const char* message;  // a part of the message; "" when there is none
 };
@@ -697,53 +699,88 @@ void MakeSaveWithOddRows(const std::string& path) {
                         "PRAGMA user_version = 1;").c_str());
 }
 
+// Wraps a maker that leaves nothing to hold.
+std::function<std::shared_ptr<void>(const std::string&)> Plain(std::function<void(const std::string&)> make) {
+    return [make](const std::string& save) {
+        make(save);
+        return std::shared_ptr<void>();
+    };
+}
+
+const bool kRoot = geteuid() == 0;  // root writes through permissions
+
 const BadSave kBadSaves[] = {
-    {"truncated", [](const std::string& s) { MakeSaveThen(s, [](std::string& b) { b.resize(b.size() / 2 + 100); }); },
+    {"truncated", Plain([](const std::string& s) { MakeSaveThen(s, [](std::string& b) { b.resize(b.size() / 2 + 100); }); }),
      StoreStatus::Recovered, "is damaged"},
     {"random bytes",
-     [](const std::string& s) {
+     Plain([](const std::string& s) {
          std::string bytes(8192, '\0');
          uint32_t x = 12345;
          for (char& c : bytes) c = char((x = x * 1103515245 + 12345) >> 24);
          WriteFile(s, bytes);
-     },
+     }),
      StoreStatus::Recovered, "is damaged"},
-    {"zero length", [](const std::string& s) { WriteFile(s, ""); }, StoreStatus::Opened, ""},
-    {"foreign schema", MakeForeignDatabase, StoreStatus::Recovered, "is damaged"},
+    {"zero length", Plain([](const std::string& s) { WriteFile(s, ""); }), StoreStatus::Opened, ""},
+    {"foreign schema", Plain(MakeForeignDatabase), StoreStatus::Recovered, "is damaged"},
     {"no primary key",
-     [](const std::string& s) {
+     Plain([](const std::string& s) {
          MakeDatabase(s, "CREATE TABLE kv(key TEXT NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
                          "PRAGMA user_version = 1;");
-     },
+     }),
      StoreStatus::Recovered, "not the game's kv table"},
     {"wrong kinds",
-     [](const std::string& s) {
+     Plain([](const std::string& s) {
          MakeDatabase(s, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL)"
                          " WITHOUT ROWID; INSERT INTO kv VALUES ('TotalCash', 'float', 2.5); PRAGMA user_version = 1;");
-     },
+     }),
      StoreStatus::Recovered, "not the game's kv table"},
     {"NULLs",
-     [](const std::string& s) {
+     Plain([](const std::string& s) {
          MakeDatabase(s, "CREATE TABLE kv(key TEXT PRIMARY KEY, kind TEXT, value) WITHOUT ROWID;"
                          "INSERT INTO kv VALUES ('TotalCash', NULL, NULL); PRAGMA user_version = 1;");
-     },
+     }),
      StoreStatus::Recovered, "not the game's kv table"},
     {"rows out of key order with NULLs under our schema (found by fuzzing)",
-     [](const std::string& s) { WriteFile(s, ReadFile(LAYOVER_TEST_DATA_DIR "/saves/rows_out_of_key_order_with_nulls.db")); },
+     Plain([](const std::string& s) {
+         WriteFile(s, ReadFile(LAYOVER_TEST_DATA_DIR "/saves/rows_out_of_key_order_with_nulls.db"));
+     }),
      StoreStatus::Recovered, "integrity check"},
-    {"out-of-range and mistyped values", MakeSaveWithOddRows, StoreStatus::Opened, ""},
-    {"a directory", [](const std::string& s) { fs::create_directory(s); }, StoreStatus::Volatile, "a directory"},
-    {"a FIFO", [](const std::string& s) { mkfifo(s.c_str(), 0644); }, StoreStatus::Volatile, "a FIFO"},
+    {"out-of-range and mistyped values (read as defaults, see below)", Plain(MakeSaveWithOddRows), StoreStatus::Opened,
+     ""},
+    {"a locked file (a tool's exclusive lock)",
+     [](const std::string& s) {
+         OpenClean(s).SetInt("TotalCash", 8);
+         auto tool = std::make_shared<OtherConnection>(s);
+         tool->Exec("PRAGMA journal_mode = DELETE");
+         tool->Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM kv;");
+         return std::shared_ptr<void>(tool);
+     },
+     StoreStatus::Volatile, "database is locked"},
+    {"held by another running game",
+     [](const std::string& s) { return std::shared_ptr<void>(std::make_shared<KeyValueStore>(OpenClean(s))); },
+     StoreStatus::InUse, "in use by another running process"},
+    {"in a read-only directory",
+     Plain([](const std::string& s) {
+         OpenClean(s).SetInt("TotalCash", 8);
+         fs::permissions(fs::path(s).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+     }),
+     kRoot ? StoreStatus::Opened : StoreStatus::Volatile, kRoot ? "" : "progress made now will not be kept"},
+    {"a directory", Plain([](const std::string& s) { fs::create_directory(s); }), StoreStatus::Volatile, "a directory"},
+    {"a FIFO", Plain([](const std::string& s) { mkfifo(s.c_str(), 0644); }), StoreStatus::Volatile, "a FIFO"},
 };
+
+size_t FileCount(const fs::path& folder) {
+    return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
 
 TEST(KeyValueStore, EveryKindOfBadSaveHasItsOutcome) {
     for (const BadSave& bad : kBadSaves) {
         SCOPED_TRACE(bad.name);
         TempFolder folder;
-        const std::string save = folder / "save.db";
-        bad.make(save);
-        const auto before = fs::directory_iterator(folder.Path());
-        const size_t filesBefore = size_t(std::distance(before, fs::directory_iterator()));
+        const std::string save = folder / "saves/save.db";
+        fs::create_directories(folder / "saves");
+        const std::shared_ptr<void> holder = bad.make(save);
+        const size_t filesBefore = FileCount(folder / "saves");
 
         StoreOpenResult result = KeyValueStore::Open(save);
         EXPECT_EQ(result.status, bad.expected) << Describe(result);
@@ -752,16 +789,21 @@ TEST(KeyValueStore, EveryKindOfBadSaveHasItsOutcome) {
         } else {
             EXPECT_TRUE(result.messages.empty()) << Describe(result);
         }
+        if (bad.expected == StoreStatus::InUse) {
+            EXPECT_FALSE(result.store.has_value());
+            continue;
+        }
         ASSERT_TRUE(result.store.has_value());
         // Whatever it was, the game plays on a store that works.
         result.store->SetInt("TotalCash", 4);
         EXPECT_EQ(result.store->GetInt("TotalCash", 0), 4);
         if (bad.expected == StoreStatus::Recovered) {
-            EXPECT_EQ(AsideSaves(folder.Path()).size(), 1u);
+            EXPECT_EQ(AsideSaves(folder / "saves").size(), 1u);
+        } else {
+            EXPECT_TRUE(AsideSaves(folder / "saves").empty()) << "a save that may be fine was moved";
         }
         if (bad.expected == StoreStatus::Volatile) {
-            const auto after = fs::directory_iterator(folder.Path());
-            EXPECT_EQ(size_t(std::distance(after, fs::directory_iterator())), filesBefore) << "files were made";
+            EXPECT_EQ(FileCount(folder / "saves"), filesBefore) << "files were made";
         }
     }
 }
@@ -775,41 +817,6 @@ TEST(KeyValueStore, OddValuesInAGoodSaveReadAsDefaultsAndSpoilNothingElse) {
     EXPECT_EQ(store.GetInt("rate", -1), -1);
     EXPECT_EQ(store.GetInt("StartUTC", 0), 12);
     EXPECT_EQ(store.GetString("SoundState", "On"), std::string("\xff\0\xfe", 3));
-}
-
-TEST(KeyValueStore, SavesHeldByAnotherGameOrLockedByATool) {
-    struct Row {
-        const char* name;
-        StoreStatus expected;
-    };
-    for (const Row row : {Row{"another game", StoreStatus::InUse}, Row{"a tool's exclusive lock", StoreStatus::Volatile}}) {
-        SCOPED_TRACE(row.name);
-        TempFolder folder;
-        const std::string save = folder / "save.db";
-        OpenClean(save).SetInt("TotalCash", 8);
-        std::optional<KeyValueStore> game;
-        OtherConnection tool(save);
-        if (row.expected == StoreStatus::InUse) {
-            game = OpenClean(save);
-        } else {
-            ASSERT_TRUE(tool.Exec("PRAGMA journal_mode = DELETE"));
-            ASSERT_TRUE(tool.Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM kv;"));
-        }
-        StoreOpenResult result = KeyValueStore::Open(save);
-        EXPECT_EQ(result.status, row.expected) << Describe(result);
-        EXPECT_THAT(result.messages, Contains(HasSubstr(save)));
-        EXPECT_TRUE(AsideSaves(folder.Path()).empty()) << "a save that may be fine was moved";
-    }
-}
-
-TEST(KeyValueStore, ReadOnlyFolderOrSaveOpensWhereRootMayWrite) {
-    // As root, permissions are no obstacle; the save then simply opens.
-    if (geteuid() != 0) GTEST_SKIP() << "covered by the test for players";
-    TempFolder folder;
-    const std::string save = folder / "saves/save.db";
-    OpenClean(save).SetInt("cash", 77);
-    fs::permissions(folder / "saves", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(OpenClean(save).GetInt("cash", 0), 77);
 }
 
 }  // namespace
