@@ -32,7 +32,7 @@ constexpr int kSchemaVersion = 1;
 // default read in place of a stored value is not.
 constexpr int kReadBusyMs = 2000;
 // A write runs inside a frame: it gives up quickly and is tried again later.
-constexpr int kWriteBusyMs = 3;
+constexpr int kWriteBusyMs = 2;
 // On closing there is no frame left to keep smooth.
 constexpr int kCloseBusyMs = 1000;
 
@@ -171,6 +171,7 @@ struct KeyValueStore::Impl {
     std::map<std::string, Unwritten, std::less<>> unwritten;
     int batchDepth = 0;
     std::string troubleSaid;  // the complaint made for the current trouble; "" when none
+    bool skipNextRetry = false;
 
     Impl(DatabasePtr database, std::string file) : db(std::move(database)), path(std::move(file)) {
         sqlite3_busy_timeout(db.get(), kReadBusyMs);
@@ -224,7 +225,15 @@ struct KeyValueStore::Impl {
     // While the save is in trouble, writes wait for the once-a-frame retry, so
     // a frame full of writes waits on the save once, not once per write.
     void CommitUnlessTroubled() {
-        if (troubleSaid.empty()) Commit(kWriteBusyMs);
+        if (!troubleSaid.empty()) return;
+        // The retry at the end of this frame would only wait again: it skips once.
+        skipNextRetry = !Commit(kWriteBusyMs);
+    }
+
+    void Retry() {
+        if (unwritten.empty() || batchDepth > 0) return;
+        if (std::exchange(skipNextRetry, false)) return;
+        Commit(kWriteBusyMs);
     }
 
     // Writes every unwritten value in one transaction; on failure keeps them all.
@@ -569,7 +578,7 @@ void KeyValueStore::Batch(const std::function<void()>& writes) {
 
 void KeyValueStore::RetryUnwritten() {
     assert(impl_ && "use of a moved-from KeyValueStore");
-    if (!impl_->unwritten.empty() && impl_->batchDepth == 0) impl_->Commit(kWriteBusyMs);
+    impl_->Retry();
 }
 
 size_t KeyValueStore::UnwrittenCount() const {

@@ -112,11 +112,11 @@ struct StoreOpenResult {
 // table and its version in one transaction, so a kill on the very first launch
 // leaves either nothing or a complete save.
 //
-// Writes wait at most kWriteBusyMs (3 ms) for another program (a tool writing
+// Writes wait at most kWriteBusyMs (2 ms) for another program (a tool writing
 // the save) to let go. Values it refuses stay in memory, newest per key, are
-// read back from there, and are tried again by `RetryUnwritten` once a frame;
-// further writes meanwhile just join them, so a busy save costs a frame one
-// short wait. The trouble is said once, and again once it is over. Closing the
+// read back from there, and are tried again by `RetryUnwritten` once a frame
+// (skipping the frame of the failed write); further writes meanwhile just join
+// them, so a busy save costs a frame at most one short wait. The trouble is said once, and again once it is over. Closing the
 // store waits up to a second, as the game is leaving anyway.
 //
 // The lock is flock() on the save file itself, held for the store's lifetime,

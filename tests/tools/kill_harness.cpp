@@ -1,7 +1,8 @@
 // Kills kill_run (next to this program) N times at random moments over one save
 // and checks the save after each kill: it passes the integrity check, the game
 // opens it as it is, no key the run saw on disk more than 1 s before the kill is
-// lost or older, and the wallet plus what was paid in never exceeds what the run
+// lost, no key that only ever moved one way (prices, flags, levels) is older than
+// it was then, and the wallet plus what was paid in never exceeds what the run
 // had at start plus every payout it started.
 // Usage: kill_harness N [--seed S] [--max-ms MS] [--dir DIR]
 // Prints one line of counts and exits 1 when any check failed.
@@ -105,6 +106,22 @@ RunLog RunAndKill(const std::string& tool, const std::string& save, unsigned see
     return log;
 }
 
+// Whether `saved` is older than the value reported at `from`. Only a key that
+// moved one way all run can tell: a wallet may hold 25 again just before the
+// kill, after a report of 0, without that 25 being reported.
+bool WentBackwards(const std::vector<Seen>& history, size_t from, const std::string& saved) {
+    auto number = [](const std::string& value) { return std::atoll(value.c_str() + 4); };  // after "int "
+    if (saved.rfind("int ", 0) != 0) return false;
+    bool up = true, down = true;
+    for (size_t i = 1; i < history.size(); ++i) {
+        if (history[i].value.rfind("int ", 0) != 0) return false;
+        up = up && number(history[i].value) >= number(history[i - 1].value);
+        down = down && number(history[i].value) <= number(history[i - 1].value);
+    }
+    const long long then = number(history[from].value), now = number(saved);
+    return (up && !down && now < then) || (down && !up && now > then);
+}
+
 struct Tally {
     int kills = 0, early = 0, integrity = 0, opens = 0, lost = 0, backwards = 0, created = 0;
     long long keysChecked = 0, mostCreated = 0;
@@ -136,15 +153,7 @@ void CheckSave(const std::string& save, const RunLog& log, long long killedAt, T
             std::fprintf(stderr, "kill-test: lost %s (was %s)\n", key.c_str(), history[from].value.c_str());
             continue;
         }
-        // A value never reported was written after the last report, just before the kill.
-        bool newer = true, older = false;
-        for (size_t i = 0; i < history.size(); ++i) {
-            if (history[i].value != it->second) continue;
-            newer = false;
-            older = older || i < from;
-            if (i >= from) older = false;
-        }
-        if (older && !newer) {
+        if (WentBackwards(history, from, it->second)) {
             ++tally.backwards;
             std::fprintf(stderr, "kill-test: %s went back to %s (was %s)\n", key.c_str(), it->second.c_str(),
                          history[from].value.c_str());

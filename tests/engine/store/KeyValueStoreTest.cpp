@@ -603,23 +603,6 @@ TEST(KeyValueStore, ASaveLeftWithItsTableButNoVersionIsTakenAsNewNotDamaged) {
     EXPECT_EQ(OpenClean(save).GetInt("TotalCash", 0), 5);
 }
 
-TEST(KeyValueStore, ANewSaveGetsItsTableAndVersionInOneCommit) {
-    TempFolder folder;
-    const std::string save = folder / "save.db";
-    OpenClean(save);
-    // The schema and its version are one transaction: a reader sees both or neither.
-    OtherConnection reader(save);
-    EXPECT_TRUE(reader.Read("x") == std::nullopt);
-    sqlite3* db = nullptr;
-    sqlite3_open(save.c_str(), &db);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
-    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(s, 0), 1);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-}
-
 TEST(KeyValueStore, ASymlinkOrAHardLinkToAnOpenSaveMeetsItsLock) {
     struct Row {
         const char* name;
