@@ -87,7 +87,7 @@ public:
     explicit Player(engine::Scene& scene) : scene_(scene) {}
 
     void ReportStart() {
-        game::PlayerController* p = game::PlayerController::instance;
+        game::PlayerController* p = game::PlayerController::In(scene_);
         std::printf("W\t%lld\t%d\n", NowMs(), p ? p->cashAmount : 0);
         for (game::ObjectLock* lock : Locked<game::ObjectLock>(scene_))
             std::printf("P\t%lld\t%s_remainPrice\t%d\n", NowMs(), lock->dataKey.c_str(), lock->unlockPrice);
@@ -97,7 +97,7 @@ public:
 
     // Earns until the wallet holds a sum, then pays it all in, as a player saving up for a lock does.
     void Act(engine::Random& random) {
-        game::PlayerController* p = game::PlayerController::instance;
+        game::PlayerController* p = game::PlayerController::In(scene_);
         if (!p) return;
         if (p->isUnlockObj || p->isUnlockBed) return;
         if (p->cashAmount < kSavingUp) {
