@@ -167,6 +167,7 @@ struct KeyValueStore::Impl {
     StatementPtr set;
     std::string path;
     uint64_t writes = 0;
+    uint64_t commits = 0;
     // Values waiting for the save, newest per key; written in one transaction.
     std::map<std::string, Unwritten, std::less<>> unwritten;
     int batchDepth = 0;
@@ -251,6 +252,7 @@ struct KeyValueStore::Impl {
             return false;
         }
         writes += unwritten.size();
+        ++commits;
         unwritten.clear();
         if (!troubleSaid.empty()) Log::Info(Name() + ": the values kept back are written now");
         troubleSaid.clear();
@@ -609,6 +611,11 @@ std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
 uint64_t KeyValueStore::WriteCount() const {
     assert(impl_ && "use of a moved-from KeyValueStore");
     return impl_->writes;
+}
+
+uint64_t KeyValueStore::CommitCount() const {
+    assert(impl_ && "use of a moved-from KeyValueStore");
+    return impl_->commits;
 }
 
 bool KeyValueStore::IsVolatile() const {

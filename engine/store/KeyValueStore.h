@@ -78,6 +78,9 @@ public:
     std::vector<Entry> Entries() const;
     /// Values written to disk since this store was opened. [Limit: >= 0]
     uint64_t WriteCount() const;
+    /// Transactions written to disk since this store was opened: one per write
+    /// outside a batch, one per outermost batch. [Limit: >= 0]
+    uint64_t CommitCount() const;
     /// True when nothing written will outlive the process.
     bool IsVolatile() const;
     /// The save file; empty when volatile.

@@ -81,6 +81,10 @@ TEST_F(SceneLoading, ContentErrorsNameTheObjectPathAndField) {
         {R"({"objects": [{"name": "A", "rotation": [0, 0, -1e308]}]})", "'A'.rotation[2]: number -1e+308 is out of range"},
         {R"({"objects": [{"name": "A", "scale": 1e308}]})", "'A'.scale: number 1e+308 is out of range"},
         {R"({"objects": [{"name": "A", "scale": [1, 2e6, 1]}]})", "'A'.scale[1]: number 2000000.0 is out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+         "'A'.Probe.speed: number 1e+39 is out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": -1e308}]}]})",
+         "'A'.Probe.speed: number -1e+308 is out of range"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.json);

@@ -589,6 +589,45 @@ TEST(KeyValueStore, ABatchInsideABatchCommitsWithTheOuterOne) {
     EXPECT_EQ(reader.Read("b"), 2);
 }
 
+// Stands for a process killed right after its first commit to a file: every
+// later commit on a connection to a file is turned into a rollback.
+int commitsLetThrough = 0;
+
+int CommitUntilKilled(void*) { return commitsLetThrough-- > 0 ? 0 : 1; }
+
+int HookFileConnections(sqlite3* db, char**, const sqlite3_api_routines*) {
+    const char* file = sqlite3_db_filename(db, "main");
+    if (file && *file) sqlite3_commit_hook(db, CommitUntilKilled, nullptr);
+    return SQLITE_OK;
+}
+
+TEST(KeyValueStore, AKillAfterTheFirstCommitOfANewSaveLeavesItsTableAndVersionOrNothing) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    const auto hook = reinterpret_cast<void (*)()>(&HookFileConnections);
+    commitsLetThrough = 1;
+    sqlite3_auto_extension(hook);
+    {
+        engine::ScopedLogCapture quiet;
+        const StoreOpenResult result = KeyValueStore::Open(save);
+    }
+    sqlite3_cancel_auto_extension(hook);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto single = [db](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        const int64_t value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_finalize(s);
+        return value;
+    };
+    const int64_t tables = single("SELECT count(*) FROM sqlite_schema");
+    const int64_t version = single("PRAGMA user_version");
+    sqlite3_close(db);
+    EXPECT_TRUE((tables == 0 && version == 0) || (tables == 1 && version == 1))
+        << tables << " table(s), version " << version;
+}
+
 TEST(KeyValueStore, ASaveLeftWithItsTableButNoVersionIsTakenAsNewNotDamaged) {
     // What a kill between making the table and writing its version used to leave.
     TempFolder folder;
