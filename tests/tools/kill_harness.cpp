@@ -3,7 +3,7 @@
 // opens it as it is, no key the run saw on disk more than 1 s before the kill is
 // lost, no key that only ever moved one way (prices, flags, levels) is older than
 // it was then, and the wallet plus what was paid in never exceeds what the run
-// had at start plus every payout it started.
+// had at start plus every payout it started, nor is less than it was on disk then.
 // Usage: kill_harness N [--seed S] [--max-ms MS] [--dir DIR]
 // Prints one line of counts and exits 1 when any check failed.
 #include <fcntl.h>
@@ -106,11 +106,13 @@ RunLog RunAndKill(const std::string& tool, const std::string& save, unsigned see
     return log;
 }
 
+long long IntOf(const std::string& value) { return std::atoll(value.c_str() + 4); }  // after "int "
+
 // Whether `saved` is older than the value reported at `from`. Only a key that
 // moved one way all run can tell: a wallet may hold 25 again just before the
 // kill, after a report of 0, without that 25 being reported.
 bool WentBackwards(const std::vector<Seen>& history, size_t from, const std::string& saved) {
-    auto number = [](const std::string& value) { return std::atoll(value.c_str() + 4); };  // after "int "
+    const auto number = IntOf;
     if (saved.rfind("int ", 0) != 0) return false;
     bool up = true, down = true;
     for (size_t i = 1; i < history.size(); ++i) {
@@ -123,9 +125,26 @@ bool WentBackwards(const std::vector<Seen>& history, size_t from, const std::str
 }
 
 struct Tally {
-    int kills = 0, early = 0, integrity = 0, opens = 0, lost = 0, backwards = 0, created = 0;
-    long long keysChecked = 0, mostCreated = 0;
+    int kills = 0, early = 0, integrity = 0, opens = 0, lost = 0, backwards = 0, created = 0, cashLost = 0;
+    long long keysChecked = 0, mostCreated = 0, mostLost = 0;
 };
+
+// The wallet plus what was paid into the locks the run began with, on disk at
+// `at` as the run last reported it. Payouts add to it and payments only move
+// cash within it, so on disk it never shrinks.
+long long WorthOnDisk(const RunLog& log, long long at) {
+    auto latest = [&](const std::string& key, long long fallback) {
+        auto it = log.keys.find(key);
+        if (it == log.keys.end()) return fallback;
+        long long value = fallback;
+        for (const Seen& seen : it->second)
+            if (seen.at < at) value = IntOf(seen.value);
+        return value;
+    };
+    long long worth = latest("TotalCash", *log.wallet);
+    for (const auto& [key, start] : log.startPrices) worth += start - latest(key, start);
+    return worth;
+}
 
 void CheckSave(const std::string& save, const RunLog& log, long long killedAt, Tally& tally) {
     engine::ScopedLogCapture quiet;
@@ -162,11 +181,18 @@ void CheckSave(const std::string& save, const RunLog& log, long long killedAt, T
     if (!log.wallet) return;
     long long paidIn = 0;
     for (const auto& [key, start] : log.startPrices) paidIn += start - store.GetInt(key, int32_t(start));
-    const long long excess = store.GetInt("TotalCash", 0) + paidIn - (*log.wallet + log.earned);
+    const long long worth = store.GetInt("TotalCash", 0) + paidIn;
+    const long long excess = worth - (*log.wallet + log.earned);
     if (excess > 0) {
         ++tally.created;
         tally.mostCreated = std::max(tally.mostCreated, excess);
         std::fprintf(stderr, "kill-test: the save holds %lld cash never earned\n", excess);
+    }
+    const long long shortfall = WorthOnDisk(log, killedAt - kCommittedBeforeMs) - worth;
+    if (shortfall > 0) {
+        ++tally.cashLost;
+        tally.mostLost = std::max(tally.mostLost, shortfall);
+        std::fprintf(stderr, "kill-test: the save lost %lld cash it held on disk a second before the kill\n", shortfall);
     }
 }
 
@@ -216,9 +242,10 @@ int main(int argc, char** argv) {
         if (fs::exists(save)) CheckSave(save, log, killedAt, tally);
     }
     std::printf("kill-test: %d kills (%d before play began); %d failed the integrity check, %d failed to open as they were;"
-                " %lld keys checked, %d lost, %d gone backwards; %d saves with cash never earned (most %lld)\n",
+                " %lld keys checked, %d lost, %d gone backwards; %d saves with cash never earned (most %lld);"
+                " %d saves with cash lost (most %lld)\n",
                 tally.kills, tally.early, tally.integrity, tally.opens, tally.keysChecked, tally.lost, tally.backwards,
-                tally.created, tally.mostCreated);
-    const bool clean = tally.integrity + tally.opens + tally.lost + tally.backwards + tally.created == 0;
+                tally.created, tally.mostCreated, tally.cashLost, tally.mostLost);
+    const bool clean = tally.integrity + tally.opens + tally.lost + tally.backwards + tally.created + tally.cashLost == 0;
     return clean ? 0 : 1;
 }
