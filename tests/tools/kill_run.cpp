@@ -6,7 +6,7 @@
 // It reports on stdout, one line each with tab-separated fields (keys hold
 // blanks), flushed before every frame, with t the CLOCK_MONOTONIC time in ms:
 //   W t CASH            the wallet as read from the save at scene start
-//   P t KEY PRICE       a remaining-price key and its price at scene start
+//   P t KEY PRICE       a remaining-price key and its price before this run first pays into it
 //   E t EARNED          cash of every payout started so far (a bound on what can have come in)
 //   K t KEY KIND VALUE  a value the save holds now that it did not hold at the last report
 // The kill harness (kill_harness) checks the save against these lines.
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,10 +90,6 @@ public:
     void ReportStart() {
         game::PlayerController* p = game::PlayerController::In(scene_);
         std::printf("W\t%lld\t%d\n", NowMs(), p ? p->cashAmount : 0);
-        for (game::ObjectLock* lock : Locked<game::ObjectLock>(scene_))
-            std::printf("P\t%lld\t%s_remainPrice\t%d\n", NowMs(), lock->dataKey.c_str(), lock->unlockPrice);
-        for (game::Bed* bed : Locked<game::Bed>(scene_))
-            std::printf("P\t%lld\t%s_remainPrice\t%d\n", NowMs(), bed->dataKey.c_str(), bed->unlockPrice);
     }
 
     // Earns until the wallet holds a sum, then pays it all in, as a player saving up for a lock does.
@@ -108,15 +105,28 @@ public:
             p->StartRoutine(p->GetCash(amount, false));
             return;
         }
+        // Locks revealed by an unlock count too: each price is reported before its first payment.
         for (game::ObjectLock* lock : Locked<game::ObjectLock>(scene_))
-            if (lock->unlockPrice > 0) return (void)p->StartRoutine(p->UnlockObject(lock));
+            if (lock->unlockPrice > 0) {
+                ReportPrice(lock->dataKey, lock->unlockPrice);
+                return (void)p->StartRoutine(p->UnlockObject(lock));
+            }
         for (game::Bed* bed : Locked<game::Bed>(scene_))
-            if (bed->unlockPrice > 0) return (void)p->StartRoutine(p->UnlockBed(bed));
+            if (bed->unlockPrice > 0) {
+                ReportPrice(bed->dataKey, bed->unlockPrice);
+                return (void)p->StartRoutine(p->UnlockBed(bed));
+            }
     }
     long long Earned() const { return earned_; }
 
 private:
+    void ReportPrice(const std::string& dataKey, int32_t price) {
+        if (reported_.insert(dataKey).second)
+            std::printf("P\t%lld\t%s_remainPrice\t%d\n", NowMs(), dataKey.c_str(), price);
+    }
+
     engine::Scene& scene_;
+    std::set<std::string> reported_;
     double nextPayout_ = 0.0;
     long long earned_ = 0;
 };
