@@ -53,7 +53,9 @@ public:
     int Start();
 
 private:
+#ifdef __EMSCRIPTEN__
     void Loop();
+#endif
     bool OpenGraphics(engine::Window::OpenResult opened);
     void StartUi();
     bool HandleEvents();
@@ -110,15 +112,15 @@ int Run::Start() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
 // One turn of the browser's frame callback.
 void Run::Loop() {
     const int code = HandleEvents() ? Frame() : -1;
     if (code < 0) return;
-#ifdef __EMSCRIPTEN__
     engine::Log::Warning("the game stopped with code " + std::to_string(code));
     emscripten_cancel_main_loop();
-#endif
 }
+#endif
 
 bool Run::OpenGraphics(engine::Window::OpenResult opened) {
     if (!opened.window) {
