@@ -286,7 +286,7 @@ private:
         if (p.carryType == game::PlayerCarryObjType::Person_Virus) {
             game::Block* ward = Spawner().firstAidBlock.Get();
             if (ward && !ward->waitingBeds.empty())
-                target = FindBelow(ward->waitingBeds.front()->bed.Get(), "Put2BedTrigger");
+                target = FindBelow(ward->waitingBeds[0]->bed.Get(), "Put2BedTrigger");
         } else {
             for (game::SittingTrigger* seat : All<game::SittingTrigger>(game_.Scene()))
                 if (seat->customerType == game::CustomerType::Security && !seat->isActive)

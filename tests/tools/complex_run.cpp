@@ -18,6 +18,8 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavWorld.h"
 #include "game/areas/Block.h"
 #include "game/areas/ObjectLock.h"
 #include "game/stations/Bed.h"
@@ -212,12 +214,14 @@ int main(int argc, char** argv) {
     double seconds = 7200.0;
     uint64_t seed = 1;
     std::string savePath = tools::RepoDir() + "/tests/tools/all_open_save.json";
+    double dumpAt = -1.0;  // game second at which to draw the navigation (complex_run_nav.png) and list the walkers
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--make-save") return MakeSave(argv[i + 1]);
         if (arg == "--seconds") seconds = std::atof(argv[i + 1]);
         else if (arg == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
         else if (arg == "--save") savePath = argv[i + 1];
+        else if (arg == "--dump-at") dumpAt = std::atof(argv[i + 1]);
         else {
             std::fprintf(stderr, "usage: complex_run [--seconds N] [--seed S] [--save FILE] | --make-save FILE\n");
             return 2;
@@ -246,6 +250,20 @@ int main(int argc, char** argv) {
         if (game.Time() >= nextListCheck) {
             lists.Check(game.Scene(), game.Time());
             nextListCheck += kListCheckPeriod;
+        }
+        if (dumpAt >= 0.0 && game.Time() >= dumpAt) {
+            dumpAt = -1.0;
+            engine::NavWorld& nav = game.Scene().GetSystem<engine::NavWorld>();
+            nav.DumpTopView("complex_run_nav.png", {.pixelsPerUnit = 40.0f, .textPath = "complex_run_nav.txt"});
+            for (game::Customer* c : All<game::Customer>(game.Scene())) {
+                const glm::vec3 at = c->Object().Position();
+                const glm::vec3 to = c->myAgent ? c->myAgent->Destination() : at;
+                const engine::NavAgent* agent = c->myAgent.Get();
+                const glm::vec3 v = agent ? agent->Velocity() : glm::vec3(0.0f);
+                std::fprintf(stderr, "visitor at %.2f %.2f -> %.2f %.2f target '%s' status %d agent %d path %d pending %d left %.2f v %.2f %.2f\n",
+                             at.x, at.z, to.x, to.z, c->CurrentNavTarget().c_str(), c->status, agent && agent->Enabled(),
+                             agent && agent->HasPath(), agent && agent->PathPending(), agent ? agent->RemainingDistance() : 0.0f, v.x, v.z);
+            }
         }
         if (std::getenv("COMPLEX_RUN_TRACE") && game.frames % 3600 == 0)
             std::fprintf(stderr, "at %.0f s: alive %lld, served %lld, jams %zu\n", game.Time(),
