@@ -40,7 +40,7 @@ bool ObjectLock::IsUnlock() const {
 void ObjectLock::Unlock() {
     ShowUnlockedLook(lockObj.Get(), holderObj.Get(), blockObj.Get());
     save::WriteUnlocked(GetScene().Store(), dataKey);
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 int32_t ObjectLock::PaymentStep() const { return PaymentStepAt(unlockPrice, 100); }

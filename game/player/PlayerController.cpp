@@ -44,7 +44,10 @@ constexpr double kThrowDelay = 0.15;
 constexpr float kStackTurnDegrees = 15.0f;
 
 // The start panel holds play until the first tap: until then no pad reacts.
-bool Playing() { return !UiManager::instance || UiManager::instance->tapToStart; }
+bool Playing(engine::Scene& scene) {
+    const UiManager* ui = UiManager::In(scene);
+    return !ui || ui->tapToStart;
+}
 
 void DestroyIfAlive(const engine::Ref<engine::SceneObject>& object) {
     if (object) object->GetScene().Destroy(object.Get());
@@ -60,7 +63,7 @@ void PlayerController::RegisterFields(engine::Fields<PlayerController>& f) {
 // --- lifecycle ----------------------------------------------------------------------
 
 void PlayerController::OnCreate() {
-    instance = this;
+    GetScene().Publish(this);
     GetScene().Publish<Wallet>(this);
 }
 
@@ -74,12 +77,12 @@ void PlayerController::OnStart() {
 
 void PlayerController::OnDestroy() {
     SaveNow();
-    if (instance == this) instance = nullptr;
+    GetScene().Withdraw(this);
     GetScene().Withdraw<Wallet>(this);
 }
 
 void PlayerController::OnFrame() {
-    if (!Playing()) return;
+    if (!Playing(GetScene())) return;
     UpdateCarryAnimation();
 }
 
@@ -99,7 +102,7 @@ void PlayerController::UpdateCarryAnimation() {
 void PlayerController::AddCash(int32_t amount) {
     cashAmount = SaturatingAdd(cashAmount, amount);
     save::WriteTotalCash(GetScene().Store(), cashAmount);
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kBuyCash);
+    if (SoundHapticManager::In(GetScene())) SoundHapticManager::In(GetScene())->Play(effects::kBuyCash);
 }
 
 void PlayerController::SaveNow() {
@@ -144,7 +147,7 @@ size_t PlayerController::CarriedAndIncoming() const { return listCarry.size() + 
 // --- trigger reactions ---------------------------------------------------------------------
 
 void PlayerController::OnTriggerEnter(const engine::TriggerEvent& event) {
-    if (!Playing()) return;
+    if (!Playing(GetScene())) return;
     engine::SceneObject& volume = *event.other;
     if (event.tag == tags::kTriggerArea) PopPad(volume);
     if (event.tag == tags::kTrigger) ReactToStation(event);
@@ -166,10 +169,10 @@ void PlayerController::ReactToStation(const engine::TriggerEvent& event) {
 }
 
 void PlayerController::OpenHirePanel(engine::SceneObject& volume) {
-    UiWorker* panel = UiManager::instance ? UiManager::instance->uiHireManager.Get() : nullptr;
+    UiWorker* panel = UiManager::In(GetScene()) ? UiManager::In(GetScene())->uiHireManager.Get() : nullptr;
     if (!panel) return;
     panel->block = OwningBlock(volume);
-    panel->Object().SetActive(true);
+    panel->Show();
 }
 
 bool PlayerController::HasRoomForPerson() const { return static_cast<int32_t>(listCarry.size()) < maxPerson; }
@@ -179,7 +182,7 @@ void PlayerController::TryLayOnBed(engine::SceneObject& volume) {
     if (listCarry.empty() || !bed || !IsCorrectBed(bed->bedType) || bed->isFull) return;
     FinishDeliverObj();
     bed->OccupyBed();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::ReactToSeat(engine::SceneObject& volume) {
@@ -194,14 +197,14 @@ bool PlayerController::TrySetDownEscorted(SittingTrigger& seat) {
         return false;
     FinishDeliverObj();
     seat.SitDown();
-    RequestVibration();
+    RequestVibration(GetScene());
     return true;
 }
 
 bool PlayerController::TryServeSeat(SittingTrigger& seat) {
     if (listCarry.empty() || seat.customerType != CustomerType::FastFood || !SameMember(carryType, seat.requestType))
         return false;
-    RequestVibration();
+    RequestVibration(GetScene());
     seat.ServiceCustomerRequest(&Object());
     FinishDeliverObj();
     return true;
@@ -210,7 +213,7 @@ bool PlayerController::TryServeSeat(SittingTrigger& seat) {
 // A restaurant guest may wait on a lobby seat, whose area has no tables: the
 // free tables that matter are the restaurant's. A patient's beds are in its own room.
 const Block* PlayerController::BedsServing(const SittingTrigger& seat) {
-    const SpawnManager* spawner = SpawnManager::instance;
+    const SpawnManager* spawner = SpawnManager::In(seat.GetScene());
     if (seat.customerType == CustomerType::Restaurant && spawner && spawner->restaurantBlock)
         return spawner->restaurantBlock.Get();
     return seat.block.Get();
@@ -225,7 +228,7 @@ void PlayerController::TryTakeOffSeat(SittingTrigger& seat) {
     if (!HasRoomForPerson()) return;
     TakeVisitorIntoHands(kind);
     seat.FreeSeat();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryServeBed(engine::SceneObject& volume) {
@@ -233,21 +236,21 @@ void PlayerController::TryServeBed(engine::SceneObject& volume) {
     if (!bed || bed->bedType == BedType::Hotel || !bed->isFull || listCarry.empty() || bed->isMedicated) return;
     if (!SameMember(carryType, bed->requestType)) return;
     bed->StartMedicate(&Object());
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryDeliverPassport(engine::SceneObject& volume) {
     Officer* officer = volume.GetComponentInParent<Officer>();
     if (carryType != CarryObjType::Passport || !officer || !officer->isMissingPartport) return;
     officer->ResolveIssue(&Object());
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryStartCleaning(engine::SceneObject& volume) {
     Clean* station = volume.GetComponent<Clean>();
     if (!station || station->isMedicated) return;
     station->StartMedicate();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryEscort(Customer& visitor) {
@@ -255,15 +258,15 @@ void PlayerController::TryEscort(Customer& visitor) {
     if (visitor.status != Customer::kSecurityIssue || !HasRoomForPerson()) return;
     TakeVisitorIntoHands(visitor.customerType);
     visitor.Object().SetActive(false);
-    Block* immigration = SpawnManager::instance ? SpawnManager::instance->immigrationBlock.Get() : nullptr;
+    Block* immigration = SpawnManager::In(GetScene()) ? SpawnManager::In(GetScene())->immigrationBlock.Get() : nullptr;
     if (immigration) immigration->TakeHeldCustomer(visitor);
     visitor.isActive = false;
     GetScene().Destroy(&visitor.Object(), Customer::kVanishDestroyDelay);
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
-    if (event.tag != tags::kTrigger || !Playing()) return;
+    if (event.tag != tags::kTrigger || !Playing(GetScene())) return;
     engine::SceneObject& volume = *event.other;
     if (!isGetObjects) TryStartPickUp(volume);
     if (event.name == volumes::kBedHolderTrigger && !isUnlockBed) TryStartBedPayment(volume);
@@ -373,7 +376,7 @@ void PlayerController::LandItem(engine::Ref<engine::SceneObject> flying, CarryOb
         entry->SetActive(true);
     }
     GetScene().Destroy(copy);
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 engine::SceneObject* PlayerController::AddStackEntry(engine::SceneObject& templ, std::string_view kindName) {
@@ -398,7 +401,7 @@ engine::Routine PlayerController::ThrowObjects(engine::Ref<engine::SceneObject> 
     isThrowObjects = true;
     while (isThrowObjects && !listCarry.empty() && binHole) {
         ThrowTop(*binHole);
-        RequestVibration();
+        RequestVibration(GetScene());
         co_await engine::Wait{kThrowDelay};
     }
     isThrowObjects = false;
@@ -468,7 +471,7 @@ engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, b
         cashAmount -= paid;
         lock->TakePayment(paid);
         unlockIsMine = lock->RemainingPrice() <= 0;
-        RequestVibration();
+        RequestVibration(GetScene());
         co_await engine::Wait{kPayStepDelay};
     }
     if (ticket == latest) paying = false;  // a newer payment owns the flag now
@@ -483,8 +486,8 @@ engine::Routine PlayerController::PayOut(engine::Ref<PlayerController> player, i
         if (!player) co_return;
         player->cashAmount = SaturatingAdd(player->cashAmount, 1);
         --amount;
-        if (playSound && coin % 2 == 1 && SoundHapticManager::instance)
-            SoundHapticManager::instance->PlayRandomMoneySound();
+        SoundHapticManager* sounds = SoundHapticManager::In(player->GetScene());
+        if (playSound && coin % 2 == 1 && sounds) sounds->PlayRandomMoneySound();
         co_await engine::Wait{kCoinDelay};
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
@@ -40,8 +41,8 @@ public:
     /// What the player holds.
     using CarryObjType = PlayerCarryObjType;
 
-    /// The scene's player, set on creation; null when the scene has none.
-    static inline PlayerController* instance = nullptr;
+    /// The player published in `scene`; null when the scene has none.
+    static PlayerController* In(const engine::Scene& scene) { return scene.Published<PlayerController>(); }
 
     /// Game seconds between two autosaves of the wallet.
     static constexpr double kAutosavePeriod = 1.0;
@@ -115,7 +116,7 @@ public:
     engine::Routine GetCash(int32_t amount, bool playSound) override;
 
     // --- hooks ----------------------------------------------------------------------
-    /// Publishes the instance and the wallet.
+    /// Publishes itself in the scene and the wallet.
     void OnCreate() override;
     /// Finds the animator and the carry holder, reads the wallet, starts the autosave.
     void OnStart() override;
@@ -127,7 +128,7 @@ public:
     void OnTriggerStay(const engine::TriggerEvent& event) override;
     /// Leaving stops the pick-up, the throw, the payment, a service or a cleaning; pads settle.
     void OnTriggerExit(const engine::TriggerEvent& event) override;
-    /// Saves the wallet (a retry or a quit) and withdraws the instance.
+    /// Saves the wallet (a retry or a quit) and withdraws itself.
     void OnDestroy() override;
 
 private:

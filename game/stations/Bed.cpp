@@ -73,7 +73,7 @@ void Bed::TakePayment(int32_t paid) {
 void Bed::Unlock() {
     ShowUnlocked();
     save::WriteUnlocked(GetScene().Store(), dataKey);
-    RequestVibration();
+    RequestVibration(GetScene());
     AddBedToWaitingBeds();
 }
 
@@ -148,7 +148,7 @@ void Bed::CompleteMedicating() {
     if (psMoney) psMoney->Play();
     engine::SceneObject* server = whoMedicating_.Get();
     if (ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr) hands->FinishDeliverObj();
-    if (SpawnManager* spawner = SpawnManager::instance) {
+    if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         engine::SceneObject* out = outTarget.Get();
         if (Customer* visitor = spawner->SpawnAt(out ? out->Position() : Object().Position())) {
             visitor->status = Customer::kNoIssue;
@@ -170,7 +170,7 @@ void Bed::ReleaseBed() {
     if (bedType != BedType::Hotel) return AddBedToWaitingBeds();
     if (block) block->MarkBedAwaitingCleaning(this);
     if (block && block->cleanRoomTriger) block->cleanRoomTriger->SetActive(true);
-    if (SpawnManager::instance) SpawnManager::instance->AddRoomToClean(this);
+    if (SpawnManager::In(GetScene())) SpawnManager::In(GetScene())->AddRoomToClean(this);
 }
 
 void Bed::AutoResetBed() {

@@ -55,7 +55,7 @@ void Clean::CompleteMedicating() {
         StartRoutine(wallet->GetCash(GetScene().Rng().Range(10, 20), true));
     if (progress) progress->SetActive(false);
     if (Bed* roomBed = bed.Get()) {
-        if (SpawnManager::instance) SpawnManager::instance->RemoveCleanedRoom(roomBed);
+        if (SpawnManager::In(GetScene())) SpawnManager::In(GetScene())->RemoveCleanedRoom(roomBed);
         if (block) block->FreeBed(roomBed);
     }
     Invoke(calls::kAutoResetBed, calls::kAutoResetBedDelay);

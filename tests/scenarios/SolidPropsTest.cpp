@@ -39,7 +39,7 @@ TEST(SolidProps, ThePlayersBodyStopsAtTheEdgeOfTrolleysBenchesAndPlants) {
         ASSERT_NE(prop, nullptr) << path;
         const auto* blocker = prop->GetComponent<engine::NavBlocker>();
         ASSERT_NE(blocker, nullptr) << path;
-        game::PlayerController& player = *game::PlayerController::instance;
+        game::PlayerController& player = *game::PlayerController::In(game.Scene());
         const float body = 0.32f;  // the player's capsule radius
         for (int side = 0; side < 8; ++side) {
             SCOPED_TRACE(std::string(path) + ", from side " + std::to_string(side));

@@ -105,7 +105,7 @@ public:
 
     /// The player's place on the floor, (x, z).
     glm::vec2 PlayerAt() {
-        const glm::vec3 at = game::PlayerController::instance->Object().Position();
+        const glm::vec3 at = game::PlayerController::In(Scene())->Object().Position();
         return {at.x, at.z};
     }
 

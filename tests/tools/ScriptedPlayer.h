@@ -78,8 +78,8 @@ public:
     int walksFailed = 0;
 
 private:
-    static game::PlayerController& Player() { return *game::PlayerController::instance; }
-    static game::SpawnManager& Spawner() { return *game::SpawnManager::instance; }
+    game::PlayerController& Player() { return *game::PlayerController::In(game_.Scene()); }
+    game::SpawnManager& Spawner() { return *game::SpawnManager::In(game_.Scene()); }
     engine::NavWorld& Nav() { return game_.Scene().GetSystem<engine::NavWorld>(); }
     glm::vec3 Here() { return Player().Object().Position(); }
 
@@ -359,7 +359,7 @@ private:
             if (seat->customerType != game::CustomerType::FirstAid || !seat->isActive) continue;
             if (!EmptyHands()) return true;
             WalkInto(*FindBelow(&seat->Object(), "SitTrigger"), "");
-            StandUntil([] { return Player().IsCarryingPerson(); }, 1.0);
+            StandUntil([&] { return Player().IsCarryingPerson(); }, 1.0);
             ++done[Player().IsCarryingPerson() ? "patient taken off a seat" : "patient missed"];
             return true;
         }

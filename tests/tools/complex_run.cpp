@@ -95,7 +95,7 @@ public:
     void Check(engine::Scene& scene, double now) {
         std::multiset<std::string> reserved;
         for (game::Customer* c : All<game::Customer>(scene)) reserved.insert(c->CurrentNavTarget());
-        const game::SpawnManager& spawner = *game::SpawnManager::instance;
+        const game::SpawnManager& spawner = *game::SpawnManager::In(scene);
         for (game::Officer* o : All<game::Officer>(scene))
             Expect(now, o->dataKey, Count(o->block, &game::Block::waitingOfficers, o), reserved);
         for (game::Police* p : All<game::Police>(scene))
@@ -166,7 +166,7 @@ int MakeSave(const std::string& path) {
 void PrintFigures(HeadlessGame& game, uint64_t seed, double played, double real, const StillWatch& still,
                   const ListCheck& lists, const std::map<const game::Customer*, double>& born,
                   const tools::ScriptedPlayer& player) {
-    const game::SpawnManager& spawner = *game::SpawnManager::instance;
+    const game::SpawnManager& spawner = *game::SpawnManager::In(game.Scene());
     int old = 0;
     double oldest = 0.0;
     nlohmann::json alive = nlohmann::json::array();
@@ -187,7 +187,7 @@ void PrintFigures(HeadlessGame& game, uint64_t seed, double played, double real,
     report["visitorsSpawned"] = spawner.SpawnedCount();
     report["visitorsServed"] = spawner.ServedCount();
     report["visitorsAlive"] = spawner.AliveCount();
-    report["cash"] = game::PlayerController::instance->cashAmount;
+    report["cash"] = game::PlayerController::In(game.Scene())->cashAmount;
     report["jamsOver60s"] = still.jams.size();
     report["longestStillSeconds"] = static_cast<int>(still.longest);
     nlohmann::json jams = nlohmann::json::array();
@@ -267,8 +267,8 @@ int main(int argc, char** argv) {
         }
         if (std::getenv("COMPLEX_RUN_TRACE") && game.frames % 3600 == 0)
             std::fprintf(stderr, "at %.0f s: alive %lld, served %lld, jams %zu\n", game.Time(),
-                         static_cast<long long>(game::SpawnManager::instance->AliveCount()),
-                         static_cast<long long>(game::SpawnManager::instance->ServedCount()), still.jams.size());
+                         static_cast<long long>(game::SpawnManager::In(game.Scene())->AliveCount()),
+                         static_cast<long long>(game::SpawnManager::In(game.Scene())->ServedCount()), still.jams.size());
     };
 
     const auto started = std::chrono::steady_clock::now();
