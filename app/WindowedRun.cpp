@@ -28,6 +28,7 @@ bool EnvFlag(const char* name) {
 engine::WindowOptions WindowOptionsFor(const WindowedRunOptions& options) {
     engine::WindowOptions w;
     w.size = options.windowSize;
+    w.fitToDisplay = options.fitToDisplay;
     w.fullscreen = options.fullscreen;
     w.gl = options.gles || EnvFlag("LAYOVER_GLES") ? engine::GlRequest::Gles : engine::GlRequest::Auto;
     // A capture may run with SDL_VIDEODRIVER=offscreen; a game nobody can see may not.
@@ -70,8 +71,7 @@ private:
 int Run::Start() {
     engine::Window::OpenResult opened = engine::Window::Open(WindowOptionsFor(options_));
     if (opened.noDisplay) {
-        std::cerr << "layover: no display to open a window on (" << opened.error
-                  << "); to play without one run: layover --headless --seconds 30 --report\n";
+        std::cerr << "layover: no display to open a window on (" << opened.error << "); " << kNoDisplayAdvice << "\n";
         return kWindowedExitNoDisplay;
     }
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
