@@ -89,25 +89,26 @@ private:
 };
 
 // Every station must be in exactly one of its lists, or reserved by a visitor
-// walking to it or standing at it.
+// walking to it or standing at it. (A visitor keeps the key of its last station
+// while it walks elsewhere; only one heading for the station or standing at it
+// holds it.)
 class ListCheck {
 public:
     void Check(engine::Scene& scene, double now) {
-        std::multiset<std::string> reserved;
-        for (game::Customer* c : All<game::Customer>(scene)) reserved.insert(c->CurrentNavTarget());
+        visitors_ = All<game::Customer>(scene);
         const game::SpawnManager& spawner = *game::SpawnManager::In(scene);
         for (game::Officer* o : All<game::Officer>(scene))
-            Expect(now, o->dataKey, Count(o->block, &game::Block::waitingOfficers, o), reserved);
+            Expect(now, o->dataKey, o->GetAITarget(), Count(o->block, &game::Block::waitingOfficers, o));
         for (game::Police* p : All<game::Police>(scene))
-            Expect(now, p->dataKey, Count(p->block, &game::Block::waitingPolices, p), reserved);
+            Expect(now, p->dataKey, p->GetAITarget(), Count(p->block, &game::Block::waitingPolices, p));
         for (game::SittingTrigger* s : All<game::SittingTrigger>(scene))
-            Expect(now, s->dataKey, Count(s->block, &game::Block::waitingChairs, s) + Count(s->block, &game::Block::usedChairs, s),
-                   reserved);
+            Expect(now, s->dataKey, s->GetAITarget(),
+                   Count(s->block, &game::Block::waitingChairs, s) + Count(s->block, &game::Block::usedChairs, s));
         for (game::Bed* b : All<game::Bed>(scene)) {
             if (!b->bed || !b->bed->ActiveInHierarchy()) continue;  // still locked
             size_t lists = Count(b->block, &game::Block::waitingBeds, b) + Count(b->block, &game::Block::medicatingBeds, b);
             for (const auto& r : spawner.roomsWaitingToClean) lists += r.Get() == b;
-            Expect(now, b->dataKey, lists, reserved);
+            Expect(now, b->dataKey, b->aiTarget.Get(), lists);
         }
         ++checks;
     }
@@ -117,6 +118,8 @@ public:
     std::vector<std::string> examples;
 
 private:
+    std::vector<game::Customer*> visitors_;
+
     template <class List, class T>
     static size_t Count(const engine::Ref<game::Block>& block, List game::Block::*list, const T* station) {
         if (!block) return 0;
@@ -125,9 +128,26 @@ private:
         return n;
     }
 
-    void Expect(double now, const std::string& key, size_t inLists, const std::multiset<std::string>& reserved) {
-        const size_t holders = reserved.count(key);
-        if (inLists + holders == 1) return;
+    // Visitors with the station's key walking to it, and standing at it.
+    std::pair<size_t, size_t> Holders(const std::string& key, const engine::SceneObject* approach) const {
+        constexpr float kNear = 1.5f;  // [m]
+        size_t heading = 0, standing = 0;
+        for (const game::Customer* c : visitors_) {
+            if (c->CurrentNavTarget() != key || !approach) continue;
+            const glm::vec3 at = approach->Position();
+            if (c->myAgent && c->myAgent->Enabled()) heading += glm::distance(c->myAgent->Destination(), at) < kNear;
+            else standing += glm::distance(c->Object().Position(), at) < kNear;
+        }
+        return {heading, standing};
+    }
+
+    // In one list and nobody on the way; or in none and held by the one walking
+    // there or standing there (a visitor left standing at a station it no longer
+    // holds, with nowhere to go, stands beside a free station).
+    void Expect(double now, const std::string& key, const engine::SceneObject* approach, size_t inLists) {
+        const auto [heading, standing] = Holders(key, approach);
+        const size_t holders = heading + standing;
+        if ((inLists == 1 && heading == 0) || (inLists == 0 && holders >= 1 && heading <= 1)) return;
         ++faults;
         if (examples.size() < 8)
             examples.push_back(key + " at " + std::to_string(static_cast<int>(now)) + " s: in " + std::to_string(inLists) +
