@@ -44,7 +44,7 @@ constexpr double kThrowDelay = 0.15;
 constexpr float kStackTurnDegrees = 15.0f;
 
 // The start panel holds play until the first tap: until then no pad reacts.
-bool Playing(engine::Scene& scene) {
+bool Playing(const engine::Scene& scene) {
     const UiManager* ui = UiManager::In(scene);
     return !ui || ui->tapToStart;
 }

@@ -21,7 +21,6 @@ using scenario::GameScene;
 const glm::vec2 kLaneEast{5.4f, 2.2f};
 const glm::vec2 kPassports{5.4f, 0.9f};  // on the passport stand's pad
 
-
 game::PlayerController& Player(GameScene& game) { return *game::PlayerController::In(game.Scene()); }
 
 void TapToStart(GameScene& game) {

@@ -362,7 +362,7 @@ private:
             if (seat->customerType != game::CustomerType::FirstAid || !seat->isActive) continue;
             if (!EmptyHands()) return true;
             WalkInto(*FindBelow(&seat->Object(), "SitTrigger"), "");
-            StandUntil([&] { return Player().IsCarryingPerson(); }, 1.0);
+            StandUntil([this] { return Player().IsCarryingPerson(); }, 1.0);
             ++done[Player().IsCarryingPerson() ? "patient taken off a seat" : "patient missed"];
             return true;
         }
