@@ -54,15 +54,15 @@ public:
         std::map<const game::Customer*, Entry> next;
         for (game::Customer* c : All<game::Customer>(scene)) {
             const glm::vec3 at = c->Object().Position();
-            Entry e{at, now, c->CurrentNavTarget(), false};
+            Entry e{at, now, c->CurrentNavTarget(), kNoJam};
             auto old = entries_.find(c);
             if (old != entries_.end() && !WaitsForThePlayer(*c) && glm::distance(old->second.at, at) < kProgressDistance)
                 e = old->second;
-            if (now - e.since > kStillSeconds && !e.reported) {
-                e.reported = true;
+            if (now - e.since > kStillSeconds && e.jam == kNoJam) {
+                e.jam = jams.size();
                 jams.push_back(Jam{at, e.since, e.target});
             }
-            if (e.reported) jams.back().until = now;  // the latest jam of this visitor runs on
+            if (e.jam != kNoJam) jams[e.jam].until = now;  // this visitor's jam runs on
             longest = std::max(longest, now - e.since);
             next[c] = e;
         }
@@ -83,8 +83,9 @@ private:
         glm::vec3 at;
         double since;
         std::string target;
-        bool reported;
+        size_t jam;  // its entry in `jams` once it has stood too long
     };
+    static constexpr size_t kNoJam = static_cast<size_t>(-1);
     std::map<const game::Customer*, Entry> entries_;
 };
 
@@ -274,7 +275,10 @@ int main(int argc, char** argv) {
         if (dumpAt >= 0.0 && game.Time() >= dumpAt) {
             dumpAt = -1.0;
             engine::NavWorld& nav = game.Scene().GetSystem<engine::NavWorld>();
-            nav.DumpTopView("complex_run_nav.png", {.pixelsPerUnit = 40.0f, .textPath = "complex_run_nav.txt"});
+            engine::NavDumpOptions dump;
+            dump.pixelsPerUnit = 40.0f;
+            dump.textPath = "complex_run_nav.txt";
+            nav.DumpTopView("complex_run_nav.png", dump);
             for (game::Customer* c : All<game::Customer>(game.Scene())) {
                 const glm::vec3 at = c->Object().Position();
                 const glm::vec3 to = c->myAgent ? c->myAgent->Destination() : at;
