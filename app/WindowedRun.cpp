@@ -37,6 +37,7 @@ bool EnvFlag(const char* name) {
 engine::WindowOptions WindowOptionsFor(const WindowedRunOptions& options) {
     engine::WindowOptions w;
     w.size = options.windowSize;
+    w.fitToDisplay = options.fitToDisplay;
     w.fullscreen = options.fullscreen;
     const bool gles = options.gles || EnvFlag("LAYOVER_GLES") || engine::browser::Running();  // WebGL 2 is ES 3.0
     w.gl = gles ? engine::GlRequest::Gles : engine::GlRequest::Auto;
@@ -89,8 +90,7 @@ private:
 int Run::Start() {
     engine::Window::OpenResult opened = engine::Window::Open(WindowOptionsFor(options_));
     if (opened.noDisplay) {
-        std::cerr << "layover: no display to open a window on (" << opened.error
-                  << "); to play without one run: layover --headless --seconds 30 --report\n";
+        std::cerr << "layover: no display to open a window on (" << opened.error << "); " << kNoDisplayAdvice << "\n";
         return kWindowedExitNoDisplay;
     }
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
