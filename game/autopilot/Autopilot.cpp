@@ -293,7 +293,7 @@ void Autopilot::CheckProgress(const PlayerController& player) {
                       " s without progress (" + (phase_ == Phase::Stand ? "standing in it" : phase_ == Phase::Press ? "pressing" : "walking") +
                       ")");
     ++progress_.goalsDropped;
-    planner_.Avoid(goal_.what, now_);
+    planner_.Avoid(goal_.what, now_, goal_.target.Get());
     Finish(true);
 }
 

@@ -109,12 +109,12 @@ Goal Planner::Next(engine::Scene& scene, double now) {
         for (Task& task : tasks) {
             if (Avoided(task.goal.what, now)) continue;
             goal = Prepare(scene, std::move(task), *player);
-            if (goal.kind != GoalKind::None && !Avoided(goal.what, now)) break;
+            if (goal.kind != GoalKind::None && !Avoided(goal, now)) break;
             goal = {};
         }
     }
     if (goal.kind == GoalKind::None && player->listCarry.empty()) goal = Fetch(scene, "Passport", "the next passenger", *player);
-    if (Avoided(goal.what, now)) goal = {};
+    if (Avoided(goal, now)) goal = {};
     Explain(scene, goal);
     return goal;
 }
@@ -127,7 +127,18 @@ const Catalog& Planner::CatalogFor(const engine::Scene& scene) const {
     return *catalog_;
 }
 
-void Planner::Avoid(const std::string& what, double now) { avoided_[what] = now + kAvoidSeconds; }
+void Planner::Avoid(const std::string& what, double now, engine::SceneObject* target) {
+    avoided_[what] = now + kAvoidSeconds;
+    std::erase_if(avoidedTargets_, [&](const auto& a) { return !a.first || a.second <= now || a.first.Get() == target; });
+    // A place that cannot be reached or does nothing is no better for another errand.
+    if (target) avoidedTargets_.emplace_back(target, now + kAvoidSeconds);
+}
+
+bool Planner::Avoided(const Goal& goal, double now) const {
+    if (Avoided(goal.what, now)) return true;
+    return std::any_of(avoidedTargets_.begin(), avoidedTargets_.end(),
+                       [&](const auto& a) { return a.first && a.first.Get() == goal.target.Get() && a.second > now; });
+}
 
 bool Planner::Avoided(const std::string& what, double now) const {
     auto found = avoided_.find(what);

@@ -38,8 +38,8 @@ public:
 
     /// The next goal in `scene`, at game second `now`.
     Goal Next(engine::Scene& scene, double now);
-    /// Leaves the goal described `what` alone until `now` + kAvoidSeconds.
-    void Avoid(const std::string& what, double now);
+    /// Leaves the goal described `what`, and any other goal at `target`, alone until `now` + kAvoidSeconds.
+    void Avoid(const std::string& what, double now, engine::SceneObject* target = nullptr);
     /// The furniture of `scene`, gathered once per scene.
     const Catalog& CatalogFor(const engine::Scene& scene) const;
     /// A short line telling why the chosen goal matters ("Lobby full: serve the restaurant"); empty when nothing stands out.
@@ -58,6 +58,7 @@ private:
     void AddCarryTasks(engine::Scene& scene, double now, std::vector<Task>& out);
     double WaitedSince(const std::string& key, double now);
     bool Avoided(const std::string& what, double now) const;
+    bool Avoided(const Goal& goal, double now) const;
 
     Goal TapPrompts(engine::Scene& scene) const;
     Goal DeliverVisitor(engine::Scene& scene, PlayerController& player) const;
@@ -73,6 +74,7 @@ private:
     std::vector<std::string> seenNow_;         // station keys with a need in this round
     std::map<std::string, double> firstSeen_;  // station key -> game second its need was first seen
     std::map<std::string, double> avoided_;    // goal -> game second it may be chosen again
+    std::vector<std::pair<engine::Ref<engine::SceneObject>, double>> avoidedTargets_;  // place -> the same
     std::string reason_;
 };
 

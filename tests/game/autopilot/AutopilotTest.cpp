@@ -1,0 +1,138 @@
+// The autopilot and the guidance arrow on the real game scene: what they choose,
+// and that a goal which gets nowhere is given up on.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Screens.h"
+#include "engine/ui/Widgets.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/autopilot/GuidanceArrow.h"
+#include "game/autopilot/ProgressLog.h"
+#include "game/player/PlayerController.h"
+#include "tests/scenarios/GameScene.h"
+
+namespace {
+
+using game::autopilot::Autopilot;
+using game::autopilot::Fingers;
+
+constexpr const char* kPassports = "/TicketCounter/PassportTrigger";
+
+struct Piloted {
+    scenario::GameScene game{1};
+    engine::Screens screens;
+    Autopilot pilot{Fingers{&screens.Input(), &game.Joystick()}};
+
+    void Play(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / scenario::kFrame); ++i) Frame();
+    }
+    void Frame() {
+        pilot.Frame(game.Scene());
+        if (pilot.WantsScreens()) {
+            screens.BeginFrame(glm::ivec2(1280, 720), 1.0f, static_cast<float>(scenario::kFrame));
+            screens.BuildScene(game.Scene());
+            screens.EndFrame();
+        }
+        game.Step();
+    }
+};
+
+void TapToStart(scenario::GameScene& game) {
+    game.Scene().Find("/HUD/StartPanel/TapButton")->GetComponent<engine::Button>()->onClick.Fire();
+    game.Step();
+}
+
+game::GuidanceArrow& Guidance(scenario::GameScene& game) {
+    return *game.Scene().Find("/Guidance")->GetComponent<game::GuidanceArrow>();
+}
+
+TEST(Autopilot, TapsToStartAndFetchesPassportsByJoystick) {
+    Piloted run;
+    ASSERT_TRUE(run.game.Load());
+    run.game.Step();
+    const glm::vec3 start = run.game.Player().Object().Position();
+    run.Play(1.0);
+    EXPECT_FALSE(run.game.Scene().Find("/HUD/StartPanel")->ActiveInHierarchy()) << "the start panel was not tapped away";
+    run.Play(8.0);
+    EXPECT_GT(glm::distance(run.game.Player().Object().Position(), start), 1.0f);
+    EXPECT_FALSE(run.game.Player().listCarry.empty()) << "no passports fetched";
+}
+
+TEST(Autopilot, AGoalThatGetsNowhereFor20SecondsIsDroppedAndLogged) {
+    Piloted run;
+    ASSERT_TRUE(run.game.Load());
+    run.Play(1.0);
+    // The passport stand taken far off the floor: the walk to it cannot get closer.
+    run.game.Scene().Find(kPassports)->SetPosition({80.0f, 0.0f, 80.0f});
+    engine::ScopedLogCapture log;
+    double fetchingSince = -1.0;
+    double t = 0.0;
+    for (; t < 60.0 && run.pilot.Progress().goalsDropped == 0; t += scenario::kFrame) {
+        if (fetchingSince < 0.0 && run.pilot.Current().what.starts_with("fetch Passport")) fetchingSince = t;
+        run.Frame();
+    }
+    ASSERT_GE(fetchingSince, 0.0) << "the autopilot never went for passports";
+    ASSERT_EQ(run.pilot.Progress().goalsDropped, 1);
+    const std::string dropped = log.Lines().empty() ? std::string() : std::string(log.Lines().back().text);
+    EXPECT_GE(t - fetchingSince, Autopilot::kStuckSeconds);
+    EXPECT_LT(t - fetchingSince, Autopilot::kStuckSeconds + 15.0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "dropped \"fetch Passport")) << "the drop was not logged";
+    // Nor is the same place chosen again for another reason while it is left alone.
+    for (double left = 0.0; left < game::autopilot::Planner::kAvoidSeconds - 1.0; left += scenario::kFrame) {
+        run.Frame();
+        ASSERT_FALSE(run.pilot.Current().what.starts_with("fetch Passport")) << run.pilot.Current().what << " after " << dropped;
+    }
+}
+
+TEST(GuidanceArrow, PointsAtThePassportsThenHidesOnThemAndAtTheDesk) {
+    scenario::GameScene game(1);
+    ASSERT_TRUE(game.Load());
+    game.Step();
+    engine::SceneObject& arrow = *game.Scene().Find("/Guidance/Arrow");
+    EXPECT_FALSE(arrow.ActiveSelf()) << "an arrow before the first tap";
+    TapToStart(game);
+    game.StepSeconds(1.0);
+    ASSERT_TRUE(arrow.ActiveSelf());
+    EXPECT_TRUE(Guidance(game).Current().what.starts_with("fetch Passport")) << Guidance(game).Current().what;
+    const glm::vec3 stand = game.Scene().Find(kPassports)->Position();
+    const glm::vec3 feet = game.Player().Object().Position();
+    const glm::vec3 way = glm::normalize(glm::vec3(stand.x - feet.x, 0.0f, stand.z - feet.z));
+    EXPECT_GT(glm::dot(arrow.Forward(), way), 0.98f) << "the arrow does not point at the passports";
+    EXPECT_LT(glm::distance(arrow.Position(), feet), 0.05f) << "the arrow is not at the player's feet";
+
+    ASSERT_TRUE(game.WalkTo({stand.x, stand.z + 0.4f}));
+    game.StepSeconds(0.6);
+    EXPECT_FALSE(arrow.ActiveSelf()) << "the arrow shows while the player fetches";
+}
+
+TEST(GuidanceArrow, TheFirstPadHintShowsUntilThePlayerStandsOnAPadAndThenNeverAgain) {
+    scenario::GameScene game(1);
+    ASSERT_TRUE(game.Load());
+    game.Step();
+    TapToStart(game);
+    game.Player().cashAmount = 30;  // enough for the first desk's pad to be the next goal
+    game.StepSeconds(1.0);
+    engine::SceneObject& hint = *game.Scene().Find("/HUD/Hint");
+    ASSERT_TRUE(Guidance(game).Current().what.starts_with("pay in")) << Guidance(game).Current().what;
+    ASSERT_TRUE(hint.ActiveSelf());
+    EXPECT_EQ(game.Scene().Find("/HUD/Hint/Text")->GetComponent<engine::Label>()->text, "Walk to the glowing pad");
+
+    const glm::vec3 pad = Guidance(game).Current().target->Position();
+    ASSERT_TRUE(game.WalkTo({pad.x, pad.z}));
+    game.StepSeconds(1.0);
+    EXPECT_EQ(game.store.GetInt(game::GuidanceArrow::kFirstPadHintSeenKey, 0), 1);
+
+    // A later visit with cash for a pad again: the hint stays away.
+    ASSERT_TRUE(game.Scenes().LoadNow(1));
+    game.Step();
+    TapToStart(game);
+    game.Player().cashAmount = 200;
+    game.StepSeconds(1.0);
+    ASSERT_TRUE(Guidance(game).Current().what.starts_with("pay in")) << Guidance(game).Current().what;
+    EXPECT_FALSE(game.Scene().Find("/HUD/Hint")->ActiveSelf());
+}
+
+}  // namespace
