@@ -152,7 +152,7 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
     game.Player().AddCash(60);
     EXPECT_EQ(game.store.GetInt("TotalCash", -1), 60);
     game::ObjectLock& desk2 = At<game::ObjectLock>(game, "/TicketCounter/Desk2");
-    EXPECT_EQ(desk2.unlockText->text, "$50");
+    EXPECT_EQ(desk2.unlockText->text, "$25");
     ASSERT_TRUE(Walk(game, {kLaneWest, kLaneDesk2, kDesk2Pad}));
     std::vector<int> prices{desk2.unlockPrice};
     for (int frame = 0; frame < 120 && !desk2.IsUnlock(); ++frame) {
@@ -163,7 +163,7 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
     ASSERT_GE(prices.size(), 2u);
     for (size_t i = 1; i < prices.size(); ++i) EXPECT_EQ(prices[i - 1] - prices[i], 1) << "at step " << i;
     EXPECT_EQ(prices.back(), 0);
-    EXPECT_EQ(game.Player().cashAmount, 10);
+    EXPECT_EQ(game.Player().cashAmount, 35);
     EXPECT_TRUE(desk2.blockObj->ActiveSelf());
     EXPECT_FALSE(desk2.holderObj->ActiveSelf());
     EXPECT_FALSE(desk2.lockObj->ActiveSelf());
@@ -175,10 +175,10 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
     ASSERT_TRUE(Walk(game, {kLaneDesk2, kLaneDesk3, kDesk3Pad}));
     game.StepSeconds(1.0);
     EXPECT_EQ(game.Player().cashAmount, 0);
-    EXPECT_EQ(desk3.unlockPrice, 290);
-    EXPECT_EQ(desk3.unlockText->text, "$290");
+    EXPECT_EQ(desk3.unlockPrice, 75);
+    EXPECT_EQ(desk3.unlockText->text, "$75");
     EXPECT_FALSE(desk3.IsUnlock());
-    EXPECT_EQ(game.store.GetInt("TicketCounter Desk3_remainPrice", -1), 290);
+    EXPECT_EQ(game.store.GetInt("TicketCounter Desk3_remainPrice", -1), 75);
     EXPECT_EQ(game.store.GetInt("TotalCash", -1), 0) << "the autosave caught up with the payments";
     ASSERT_TRUE(Walk(game, {kLaneDesk3}));
     game.Player().AddCash(25);
@@ -196,8 +196,8 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
     EXPECT_FALSE(desk2Again.holderObj->ActiveSelf());
     game::ObjectLock& desk3Again = At<game::ObjectLock>(game, "/TicketCounter/Desk3");
     EXPECT_FALSE(desk3Again.IsUnlock());
-    EXPECT_EQ(desk3Again.unlockPrice, 290);
-    EXPECT_EQ(desk3Again.unlockText->text, "$290");
+    EXPECT_EQ(desk3Again.unlockPrice, 75);
+    EXPECT_EQ(desk3Again.unlockText->text, "$75");
 }
 
 TEST(PlayerSlice, APassportBroughtToTheFirstDeskPaysAndTheGuestGoesOnToTheRestaurant) {
