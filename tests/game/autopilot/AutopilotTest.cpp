@@ -6,39 +6,20 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Log.h"
-#include "engine/ui/Screens.h"
 #include "engine/ui/Widgets.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/GuidanceArrow.h"
 #include "game/autopilot/ProgressLog.h"
 #include "game/player/PlayerController.h"
-#include "tests/scenarios/GameScene.h"
+#include "tests/scenarios/PilotedGame.h"
 
 namespace {
 
 using game::autopilot::Autopilot;
-using game::autopilot::Fingers;
 
 constexpr const char* kPassports = "/TicketCounter/PassportTrigger";
 
-struct Piloted {
-    scenario::GameScene game{1};
-    engine::Screens screens;
-    Autopilot pilot{Fingers{&screens.Input(), &game.Joystick()}};
-
-    void Play(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / scenario::kFrame); ++i) Frame();
-    }
-    void Frame() {
-        pilot.Frame(game.Scene());
-        if (pilot.WantsScreens()) {
-            screens.BeginFrame(glm::ivec2(1280, 720), 1.0f, static_cast<float>(scenario::kFrame));
-            screens.BuildScene(game.Scene());
-            screens.EndFrame();
-        }
-        game.Step();
-    }
-};
+using Piloted = scenario::PilotedGame;
 
 void TapToStart(scenario::GameScene& game) {
     game.Scene().Find("/HUD/StartPanel/TapButton")->GetComponent<engine::Button>()->onClick.Fire();
@@ -50,7 +31,7 @@ game::GuidanceArrow& Guidance(scenario::GameScene& game) {
 }
 
 TEST(Autopilot, TapsToStartAndFetchesPassportsByJoystick) {
-    Piloted run;
+    Piloted run(1);
     ASSERT_TRUE(run.game.Load());
     run.game.Step();
     const glm::vec3 start = run.game.Player().Object().Position();
@@ -62,7 +43,7 @@ TEST(Autopilot, TapsToStartAndFetchesPassportsByJoystick) {
 }
 
 TEST(Autopilot, AGoalThatGetsNowhereFor20SecondsIsDroppedAndLogged) {
-    Piloted run;
+    Piloted run(1);
     ASSERT_TRUE(run.game.Load());
     run.Play(1.0);
     // The passport stand taken far off the floor: the walk to it cannot get closer.
@@ -77,8 +58,8 @@ TEST(Autopilot, AGoalThatGetsNowhereFor20SecondsIsDroppedAndLogged) {
     ASSERT_GE(fetchingSince, 0.0) << "the autopilot never went for passports";
     ASSERT_EQ(run.pilot.Progress().goalsDropped, 1);
     const std::string dropped = log.Lines().empty() ? std::string() : std::string(log.Lines().back().text);
-    EXPECT_GE(t - fetchingSince, Autopilot::kStuckSeconds);
-    EXPECT_LT(t - fetchingSince, Autopilot::kStuckSeconds + 15.0);
+    EXPECT_GE(t - fetchingSince, game::autopilot::Autopilot::kStuckSeconds);
+    EXPECT_LT(t - fetchingSince, game::autopilot::Autopilot::kStuckSeconds + 15.0);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "dropped \"fetch Passport")) << "the drop was not logged";
     // Nor is the same place chosen again for another reason while it is left alone.
     for (double left = 0.0; left < game::autopilot::Planner::kAvoidSeconds - 1.0; left += scenario::kFrame) {
