@@ -34,6 +34,23 @@ struct EnumNames<TextAlign> {
         {TextAlign::Left, "Left"}, {TextAlign::Center, "Center"}, {TextAlign::Right, "Right"}};
 };
 
+/// What a text field accepts; typed characters it cannot hold are dropped as they arrive.
+enum class TextContent {
+    Any,      ///< any text
+    Integer,  ///< digits only
+    Decimal,  ///< digits and one decimal point; a typed "," becomes "."
+};
+
+template <>
+struct EnumNames<TextContent> {
+    static constexpr std::pair<TextContent, std::string_view> kMembers[] = {
+        {TextContent::Any, "Any"}, {TextContent::Integer, "Integer"}, {TextContent::Decimal, "Decimal"}};
+};
+
+/// `text` with what `content` does not accept left out: for Decimal every point
+/// after the first (and a "," counts as a point).
+std::string FilterFieldText(TextContent content, std::string_view text);
+
 /// The kinds of screen widget, for the screens' drawing and input.
 enum class WidgetKind { Panel, Label, Button, Image, TextInput, Toggle };
 
@@ -180,6 +197,7 @@ public:
     float fontSize = 44.0f;                      ///< Glyph height, reference pixels. [Limit: > 0]
     float cornerRadius = 24.0f;                  ///< Corner rounding, reference pixels. [Limit: >= 0]
     int32_t maxLength = 32;                      ///< Longest value in bytes. [Limit: 1..1024]
+    TextContent content = TextContent::Any;      ///< What typing may put into the value.
 
     /// Fired with the new value after each edit, while the screens build the frame.
     Event<const std::string&> onValueChanged;

@@ -41,6 +41,7 @@ void ObjectLock::Unlock() {
     ShowUnlockedLook(lockObj.Get(), holderObj.Get(), blockObj.Get());
     save::WriteUnlocked(GetScene().Store(), dataKey);
     RequestVibration();
+    onUnlock.Fire();
 }
 
 void ObjectLock::ShowPrice() {

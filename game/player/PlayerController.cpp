@@ -17,8 +17,11 @@
 #include "game/core/Saturate.h"
 #include "game/core/SaveKeys.h"
 #include "game/effects/SoundHapticManager.h"
+#include "game/mining/Manufacture.h"
+#include "game/mining/ServerRack.h"
 #include "game/player/CarryHolder.h"
 #include "game/player/CarryPerson.h"
+#include "game/screens/TokenAmounts.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/UiWorker.h"
 #include "game/stations/Bed.h"
@@ -41,6 +44,8 @@ constexpr float kThrowSeconds = 0.1f;
 constexpr float kThrowHeight = 0.25f;
 constexpr double kThrowDelay = 0.15;
 constexpr float kStackTurnDegrees = 15.0f;
+constexpr float kCoinFlightSeconds = 0.25f;
+constexpr float kCoinFlightHeight = 0.6f;
 
 int32_t BedPaymentStep(int32_t price) {
     if (price > 1000) return 10;
@@ -72,7 +77,22 @@ void PlayerController::OnStart() {
     const CarryHolder* holder = Object().GetComponentInChildren<CarryHolder>(true);
     carryHolder = holder ? &holder->Object() : nullptr;
     cashAmount = save::ReadTotalCash(GetScene().Store());
+    LoadTokens();
     StartRoutine(AutoSave());
+}
+
+void PlayerController::LoadTokens() {
+    const engine::KeyValueStore& store = GetScene().Store();
+    btcAmount = save::ReadTokens(store, save::kTotalBtc);
+    btcTVLAmount = save::ReadTokens(store, save::kStakedBtc);
+    btcRewardAmount = save::ReadTokens(store, save::kRewardBtc);
+}
+
+void PlayerController::SaveTokens() {
+    engine::KeyValueStore& store = GetScene().Store();
+    save::WriteTokens(store, save::kTotalBtc, btcAmount);
+    save::WriteTokens(store, save::kStakedBtc, btcTVLAmount);
+    save::WriteTokens(store, save::kRewardBtc, btcRewardAmount);
 }
 
 void PlayerController::OnDestroy() {
@@ -272,6 +292,9 @@ void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
     if (!isGetObjects) TryStartPickUp(volume);
     if (event.name == volumes::kBedHolderTrigger && !isUnlockBed) TryStartBedPayment(volume);
     if (event.name == volumes::kObjectTrigger && !isUnlockObj) TryStartObjectPayment(volume);
+    if (event.name == volumes::kServerOutTrigger && !isBuyServer) TryStartServerPurchase(volume);
+    if (event.name == volumes::kRackTrigger) TryRackServer(volume);
+    if (event.name == volumes::kCoinTrigger && !isCollectCoins) TryStartCoinCollection(volume);
 }
 
 void PlayerController::OnTriggerExit(const engine::TriggerEvent& event) {
@@ -287,6 +310,8 @@ void PlayerController::OnTriggerExit(const engine::TriggerEvent& event) {
             isUnlockBed = false;
             SettleUnlockPad(volume);
         }
+        if (event.name == volumes::kServerOutTrigger) isBuyServer = false;
+        if (event.name == volumes::kCoinTrigger) isCollectCoins = false;
         LeaveStation(event);
     }
     if (event.tag == tags::kTriggerArea) SettlePad(volume);
@@ -325,6 +350,26 @@ void PlayerController::TryStartBedPayment(engine::SceneObject& volume) {
 void PlayerController::TryStartObjectPayment(engine::SceneObject& volume) {
     ObjectLock* lock = volume.GetComponentInParent<ObjectLock>();
     if (lock && lock->unlockPrice > 0 && cashAmount > 0) Restart(objectPayRoutine_, UnlockObject(lock));
+}
+
+void PlayerController::TryStartServerPurchase(engine::SceneObject& volume) {
+    Manufacture* machine = volume.GetComponentInParent<Manufacture>();
+    if (!machine || !machine->IsUnlocked() || !machine->HasServerReady() || CarriedAndIncoming() > 0) return;
+    if (machine->serverRemain > 0 && cashAmount <= 0) return;
+    Restart(serverPayRoutine_, BuyServer(machine));
+}
+
+void PlayerController::TryRackServer(engine::SceneObject& volume) {
+    ServerRack* rack = volume.GetComponentInParent<ServerRack>();
+    if (!rack || rack->IsFull() || carryType != CarryObjType::Server || listCarry.empty()) return;
+    FinishDeliverObj();
+    rack->AddToLast();
+    RequestVibration();
+}
+
+void PlayerController::TryStartCoinCollection(engine::SceneObject& volume) {
+    ServerRack* rack = volume.GetComponentInParent<ServerRack>();
+    if (rack && !rack->coinList.empty()) Restart(coinRoutine_, CollectCoins(rack));
 }
 
 void PlayerController::Restart(engine::RoutineId& id, engine::Routine routine) {
@@ -494,6 +539,55 @@ engine::Routine PlayerController::UnlockObject(engine::Ref<ObjectLock> objLock) 
         co_await engine::Wait{kPayStepDelay};
     }
     isUnlockObj = false;
+}
+
+engine::Routine PlayerController::BuyServer(engine::Ref<Manufacture> machineRef) {
+    isBuyServer = true;
+    for (;;) {
+        Manufacture* machine = machineRef.Get();
+        if (!machine || !machine->HasServerReady() || CarriedAndIncoming() > 0) break;
+        // As on a lock, the price test comes first: the last payment always hands the server over.
+        if (machine->serverRemain <= 0) {
+            isBuyServer = false;
+            HandOverServer(*machine);
+            co_return;
+        }
+        if (cashAmount <= 0 || !isBuyServer) break;
+        PayStep(machine->serverRemain, ObjectPaymentStep(machine->serverRemain));
+        machine->SaveServerRemain();
+        RequestVibration();
+        co_await engine::Wait{kPayStepDelay};
+    }
+    isBuyServer = false;
+}
+
+void PlayerController::HandOverServer(Manufacture& machine) {
+    engine::SceneObject* server = machine.TakeServer();
+    engine::SceneObject* hand = FindTemplate(TextOf(CarryObjType::Server));
+    if (!server) return;
+    if (hand) {
+        carryType = CarryObjType::Server;
+        LaunchItem(*server, *hand, CarryObjType::Server);
+    }
+    GetScene().Destroy(server);
+    RequestVibration();
+}
+
+engine::Routine PlayerController::CollectCoins(engine::Ref<ServerRack> rackRef) {
+    isCollectCoins = true;
+    for (int64_t n = 1; isCollectCoins; ++n) {
+        ServerRack* rack = rackRef.Get();
+        engine::SceneObject* coin = rack ? rack->GetLastCoin() : nullptr;
+        if (!coin) break;
+        btcAmount = RoundTokens(btcAmount + rack->coinValue);
+        SaveTokens();
+        engine::Ref<engine::SceneObject> flying(coin);
+        engine::TweenJump(*coin, Object().Position() + glm::vec3(0.0f, 1.2f, 0.0f), kCoinFlightHeight, 1,
+                          kCoinFlightSeconds, [flying] { DestroyIfAlive(flying); });
+        if (n % 2 == 1 && SoundHapticManager::instance) SoundHapticManager::instance->PlayRandomMoneySound();
+        co_await engine::Wait{kCoinDelay};
+    }
+    isCollectCoins = false;
 }
 
 engine::Routine PlayerController::GetCash(int32_t amount, bool playSound) {

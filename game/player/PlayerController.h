@@ -21,7 +21,9 @@ namespace game {
 class Bed;
 class Block;
 class Customer;
+class Manufacture;
 class ObjectLock;
+class ServerRack;
 class SittingTrigger;
 
 /// The player character: owns the wallet and mirrors the cash to the store,
@@ -49,9 +51,9 @@ public:
     static constexpr double kPayStepDelay = 0.01;
 
     int32_t cashAmount = 0;      ///< the wallet; loaded from "TotalCash" at start [Limit: int32, saturating]
-    float btcAmount = 0.0f;      ///< token balance; not stored
-    float btcTVLAmount = 0.0f;   ///< tokens locked in staking; not stored
-    float btcRewardAmount = 0.0f;///< staking reward to claim; not stored
+    float btcAmount = 0.0f;      ///< token balance; "TotalBTC", read at start, stored by SaveTokens
+    float btcTVLAmount = 0.0f;   ///< tokens locked in staking; "StakedBTC"
+    float btcRewardAmount = 0.0f;///< staking reward to claim; "RewardBTC"
     engine::Ref<engine::SceneObject> carryHolder;           ///< the stacking point, found at start
     std::vector<engine::Ref<engine::SceneObject>> listCarry;///< the carried stack, bottom first
     CarryObjType carryType = CarryObjType::None;            ///< the kind of everything carried
@@ -62,6 +64,8 @@ public:
     bool isUnlockBed = false;    ///< a bed payment runs; clearing it stops the payment
     bool isThrowObjects = false; ///< a throw into a bin runs; clearing it stops the throw
     bool isUnlockObj = false;    ///< an object payment runs; clearing it stops the payment
+    bool isBuyServer = false;    ///< a server is being paid for at a machine's output; clearing it stops
+    bool isCollectCoins = false; ///< coins fly from a rack into the token balance; clearing it stops
     bool running = false;        ///< "Run" was fired since the last move end
     bool animCarrying = false;   ///< last value written to "Carry"
 
@@ -71,6 +75,8 @@ public:
     /// Stores the wallet now if the store holds another value; for the app's
     /// suspend and quit hooks (the autosave covers the rest).
     void SaveNow();
+    /// Stores the three token balances at once; every change of them calls it.
+    void SaveTokens();
 
     // --- movement -----------------------------------------------------------------
     /// Fires "Run" unless already running.
@@ -109,6 +115,12 @@ public:
     /// Routine for a station to run: `amount` coins into the wallet, one per 0.05 s,
     /// with a coin jingle on odd coins when `playSound`.
     engine::Routine GetCash(int32_t amount, bool playSound);
+    /// Routine: pays the server waiting at `machine`'s output in steps like a lock
+    /// (100 / 5 / 1); once paid, the server flies into the (free) hands.
+    engine::Routine BuyServer(engine::Ref<Manufacture> machine);
+    /// Routine: takes `rack`'s coins off the top, one per 0.05 s, each adding the
+    /// rack's coin value to the token balance (rounded to five decimals) and stored.
+    engine::Routine CollectCoins(engine::Ref<ServerRack> rack);
 
     // --- hooks ----------------------------------------------------------------------
     /// Publishes the instance.
@@ -148,6 +160,11 @@ private:
     void TryStartPickUp(engine::SceneObject& volume);
     void TryStartBedPayment(engine::SceneObject& volume);
     void TryStartObjectPayment(engine::SceneObject& volume);
+    void TryStartServerPurchase(engine::SceneObject& volume);
+    void TryRackServer(engine::SceneObject& volume);
+    void TryStartCoinCollection(engine::SceneObject& volume);
+    void HandOverServer(Manufacture& machine);
+    void LoadTokens();
     void LaunchItem(engine::SceneObject& model, engine::SceneObject& target, CarryObjType kind);
     void LandItem(engine::Ref<engine::SceneObject> flying, CarryObjType kind);
     engine::SceneObject* AddStackEntry(engine::SceneObject& templ, std::string_view kindName);
@@ -161,6 +178,8 @@ private:
     engine::RoutineId throwRoutine_ = 0;
     engine::RoutineId bedPayRoutine_ = 0;
     engine::RoutineId objectPayRoutine_ = 0;
+    engine::RoutineId serverPayRoutine_ = 0;
+    engine::RoutineId coinRoutine_ = 0;
 };
 
 }  // namespace game

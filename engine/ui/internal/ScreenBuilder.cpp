@@ -19,6 +19,18 @@ size_t Utf8Prefix(const std::string& text, size_t bytes) {
     return n;
 }
 
+// Typing is filtered after each edit, so pasted text and several characters typed in
+// one frame are held to the field's content just as single key presses are.
+int FilterEdit(ImGuiInputTextCallbackData* data) {
+    const auto& input = *static_cast<const TextInput*>(data->UserData);
+    const std::string typed(data->Buf, static_cast<size_t>(data->BufTextLen));
+    const std::string kept = FilterFieldText(input.content, typed);
+    if (kept == typed) return 0;
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, kept.c_str());
+    return 0;
+}
+
 }  // namespace
 
 void ScreenBuilder::SetResolver(Resolver resolver) {
@@ -127,7 +139,11 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, ToU32(input.textColor, 0.45f));
     ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
     ImGui::SetNextItemWidth(rect.size.x);
-    const bool changed = ImGui::InputTextWithHint("##field", input.placeholder.c_str(), scratch_.data(), capacity);
+    const bool filtered = input.content != TextContent::Any;
+    const bool changed =
+        ImGui::InputTextWithHint("##field", input.placeholder.c_str(), scratch_.data(), capacity,
+                                 filtered ? ImGuiInputTextFlags_CallbackEdit : ImGuiInputTextFlags_None,
+                                 filtered ? FilterEdit : nullptr, &input);
     input.editing_ = ImGui::IsItemActive();
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();

@@ -1,0 +1,51 @@
+#include "game/screens/UiTokenPanels.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Widgets.h"
+#include "game/core/Names.h"
+#include "game/effects/SoundHapticManager.h"
+
+namespace game {
+
+void UiTokenPanels::RegisterFields(engine::Fields<UiTokenPanels>& f) {
+    f.Add("openButton", &UiTokenPanels::openButton);
+    f.Add("closeButton", &UiTokenPanels::closeButton);
+    f.Add("root", &UiTokenPanels::root);
+    f.Add("tabs", &UiTokenPanels::tabs);
+    f.Add("pages", &UiTokenPanels::pages);
+    f.Add("activeTabColor", &UiTokenPanels::activeTabColor);
+    f.Add("idleTabColor", &UiTokenPanels::idleTabColor);
+}
+
+void UiTokenPanels::OnStart() {
+    if (root) root->SetActive(false);
+    if (openButton) openButton->onClick.Subscribe(*this, &UiTokenPanels::Open);
+    if (closeButton) closeButton->onClick.Subscribe(*this, &UiTokenPanels::Close);
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (engine::Button* tab = tabs[i].Get()) tabClicks_.push_back(tab->onClick.Subscribe([this, i] { OnTab(i); }));
+}
+
+void UiTokenPanels::Open() {
+    if (root) root->SetActive(true);
+    ShowPage(0);
+    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kClick);
+}
+
+void UiTokenPanels::Close() {
+    if (root) root->SetActive(false);
+    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kClick);
+}
+
+void UiTokenPanels::OnTab(size_t index) {
+    ShowPage(index);
+    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kClick);
+}
+
+void UiTokenPanels::ShowPage(size_t index) {
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (engine::SceneObject* page = pages[i].Get()) page->SetActive(i == index);
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (engine::Button* tab = tabs[i].Get()) tab->color = i == index ? activeTabColor : idleTabColor;
+}
+
+}  // namespace game
