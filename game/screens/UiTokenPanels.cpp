@@ -15,6 +15,7 @@ void UiTokenPanels::RegisterFields(engine::Fields<UiTokenPanels>& f) {
     f.Add("pages", &UiTokenPanels::pages);
     f.Add("activeTabColor", &UiTokenPanels::activeTabColor);
     f.Add("idleTabColor", &UiTokenPanels::idleTabColor);
+    f.Add("openPage", &UiTokenPanels::openPage);
 }
 
 void UiTokenPanels::OnStart() {
@@ -23,6 +24,14 @@ void UiTokenPanels::OnStart() {
     if (closeButton) closeButton->onClick.Subscribe(*this, &UiTokenPanels::Close);
     for (size_t i = 0; i < tabs.size(); ++i)
         if (engine::Button* tab = tabs[i].Get()) tabClicks_.push_back(tab->onClick.Subscribe([this, i] { OnTab(i); }));
+    if (openPage >= 0) StartRoutine(OpenAfterStart());
+}
+
+engine::Routine UiTokenPanels::OpenAfterStart() {
+    // One frame later, when the player has read its balances, so the pages show them.
+    co_await engine::NextFrame{};
+    if (root) root->SetActive(true);
+    ShowPage(static_cast<size_t>(openPage));
 }
 
 void UiTokenPanels::Open() {
