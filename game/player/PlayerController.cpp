@@ -70,14 +70,17 @@ void PlayerController::RegisterFields(engine::Fields<PlayerController>& f) {
 
 // --- lifecycle ----------------------------------------------------------------------
 
-void PlayerController::OnCreate() { instance = this; }
+void PlayerController::OnCreate() {
+    instance = this;
+    // Before any start, so that a panel shown at scene start already sees the balances.
+    LoadTokens();
+}
 
 void PlayerController::OnStart() {
     anim = Object().GetComponent<engine::Animator>();
     const CarryHolder* holder = Object().GetComponentInChildren<CarryHolder>(true);
     carryHolder = holder ? &holder->Object() : nullptr;
     cashAmount = save::ReadTotalCash(GetScene().Store());
-    LoadTokens();
     StartRoutine(AutoSave());
 }
 

@@ -123,7 +123,7 @@ public:
     engine::Routine CollectCoins(engine::Ref<ServerRack> rack);
 
     // --- hooks ----------------------------------------------------------------------
-    /// Publishes the instance.
+    /// Publishes the instance; reads the token balances.
     void OnCreate() override;
     /// Finds the animator and the carry holder, reads the wallet, starts the autosave.
     void OnStart() override;

@@ -20,7 +20,7 @@ void UiBank::RegisterFields(engine::Fields<UiBank>& f) {
     f.Add("balanceText", &UiBank::balanceText);
 }
 
-void UiBank::OnCreate() {
+void UiBank::OnStart() {
     if (maxButton) maxButton->onClick.Subscribe(*this, &UiBank::InputMax);
     if (swapButton) swapButton->onClick.Subscribe(*this, &UiBank::Swap);
     if (inputField) inputField->onValueChanged.Subscribe(*this, &UiBank::OnInputChange);

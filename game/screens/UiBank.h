@@ -38,7 +38,7 @@ public:
     void Swap();
 
     /// Connects the buttons and the field.
-    void OnCreate() override;
+    void OnStart() override;
     /// Shown: preview "0", field empty.
     void OnEnable() override;
     /// Refills the field with the balance when the balance fell below the pending tokens.

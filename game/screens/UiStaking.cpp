@@ -30,7 +30,7 @@ void UiStaking::RegisterFields(engine::Fields<UiStaking>& f) {
     f.Add("balanceText", &UiStaking::balanceText);
 }
 
-void UiStaking::OnCreate() {
+void UiStaking::OnStart() {
     if (maxButton) maxButton->onClick.Subscribe(*this, &UiStaking::InputMax);
     if (stakeButton) stakeButton->onClick.Subscribe(*this, &UiStaking::Stake);
     if (unstakeButton) unstakeButton->onClick.Subscribe(*this, &UiStaking::Unstake);

@@ -43,7 +43,7 @@ public:
     void Claim();
 
     /// Connects the buttons.
-    void OnCreate() override;
+    void OnStart() override;
     /// Shown: total and reward, field empty.
     void OnEnable() override;
     /// The reward (and balance) labels.

@@ -19,7 +19,7 @@ void UiSwap::RegisterFields(engine::Fields<UiSwap>& f) {
     f.Add("balanceText", &UiSwap::balanceText);
 }
 
-void UiSwap::OnCreate() {
+void UiSwap::OnStart() {
     if (maxButton) maxButton->onClick.Subscribe(*this, &UiSwap::InputMax);
     if (swapButton) swapButton->onClick.Subscribe(*this, &UiSwap::Swap);
     if (inputField) inputField->onValueChanged.Subscribe(*this, &UiSwap::OnInputChange);

@@ -38,7 +38,7 @@ public:
     void Swap();
 
     /// Connects the buttons and the field.
-    void OnCreate() override;
+    void OnStart() override;
     /// Shown: preview "0.0", field empty.
     void OnEnable() override;
     /// Refills the field with the wallet when the wallet fell below the pending cash.

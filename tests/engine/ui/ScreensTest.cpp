@@ -189,6 +189,53 @@ TEST_F(ScreensTest, ATextFieldKeepsToItsMaximumLength) {
     EXPECT_EQ(input->text, "Term");
 }
 
+TEST_F(ScreensTest, ANumberFieldDropsWhatItsContentCannotHoldAsItIsTyped) {
+    const struct {
+        engine::TextContent content;
+        const char* typed;
+        const char* kept;
+    } rows[] = {
+        {engine::TextContent::Integer, "12a-3.5", "1235"},
+        {engine::TextContent::Decimal, "1.2.3", "1.23"},
+        {engine::TextContent::Decimal, "0,5x", "0.5"},
+        {engine::TextContent::Any, "Gate 7", "Gate 7"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auto* input = Add<TextInput>(root, "Amount", {800, 130});
+        input->content = row.content;
+        std::vector<std::string> values;
+        auto sub = input->onValueChanged.Subscribe([&](const std::string& v) { values.push_back(v); });
+        kit.Frame();
+        Tap(Centre(*input));
+        kit.Type(row.typed);
+        kit.Frame();
+        EXPECT_EQ(input->text, row.kept);
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.back(), row.kept);
+        kit.scene.Destroy(&input->Object());
+        kit.Frame();
+    }
+}
+
+TEST(FilterFieldText, KeepsDigitsAndForDecimalsTheFirstPoint) {
+    using engine::TextContent;
+    const struct {
+        TextContent content;
+        const char* text;
+        const char* kept;
+    } rows[] = {
+        {TextContent::Integer, "2147483648", "2147483648"}, {TextContent::Integer, "-5", "5"},
+        {TextContent::Integer, "1.5", "15"},                {TextContent::Decimal, ",5", ".5"},
+        {TextContent::Decimal, "1,2.3", "1.23"},           {TextContent::Decimal, "abc", ""},
+        {TextContent::Any, "a b.c", "a b.c"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(engine::FilterFieldText(row.content, row.text), row.kept);
+    }
+}
+
 TEST_F(ScreensTest, AToggleFlipsOnClickAndReportsItsNewState) {
     auto* toggle = Add<Toggle>(root, "Sound", {180, 96});
     std::vector<bool> states;
