@@ -40,7 +40,7 @@ void ServerRack::OnStart() {
         unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
         if (unlockText) unlockText->SetText(PriceText(unlockPrice, true));
     }
-    if (coinValueText) coinValueText->SetText(FormatTokenAmount(coinValue) + " / coin");
+    if (coinValueText) coinValueText->SetText(FormatTokenAmount(coinValue) + " T/coin");
     StartRoutine(Mining());
 }
 

@@ -225,7 +225,7 @@ TEST(ServerRack, ALockedRackShowsItsStoredRemainingPriceAndTheCoinValue) {
     EXPECT_EQ(room.rack->unlockPrice, 35);
     EXPECT_EQ(room.rack->unlockText->text, "$35");
     EXPECT_FALSE(room.rack->rack->ActiveSelf());
-    EXPECT_EQ(room.rack->coinValueText->text, "0.00005 / coin");
+    EXPECT_EQ(room.rack->coinValueText->text, "0.00005 T/coin");
 }
 
 }  // namespace
