@@ -13,6 +13,10 @@
 
 namespace game {
 
+namespace {
+constexpr int32_t kObjectLargeStep = 100;  // a server is paid like an object lock
+}  // namespace
+
 void Manufacture::RegisterFields(engine::Fields<Manufacture>& f) {
     f.Add("holder", &Manufacture::holder);
     f.Add("manufacture", &Manufacture::manufacture);
@@ -29,7 +33,7 @@ void Manufacture::OnStart() {
     block = OwningBlock(Object());
     engine::KeyValueStore& store = GetScene().Store();
     serverRemain = std::clamp(save::ReadServerRemain(store, dataKey, serverPrice), 0, std::max(serverPrice, 0));
-    if (save::ReadUnlocked(store, dataKey)) return BecomeUnlocked();
+    if (save::RestoreUnlocked(store, dataKey)) return BecomeUnlocked();
     unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
     if (unlockText) unlockText->SetText(PriceText(unlockPrice, true));
     // The lock sharing this key is paid on its pad; production starts the moment it opens,
@@ -52,6 +56,13 @@ void Manufacture::ShowServerPrice() {
 void Manufacture::SaveServerRemain() {
     save::WriteServerRemain(GetScene().Store(), dataKey, serverRemain);
     ShowServerPrice();
+}
+
+int32_t Manufacture::PaymentStep() const { return PaymentStepAt(serverRemain, kObjectLargeStep); }
+
+void Manufacture::TakePayment(int32_t paid) {
+    serverRemain -= paid;
+    SaveServerRemain();
 }
 
 void Manufacture::StartSpawnServer() {

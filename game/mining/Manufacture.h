@@ -9,6 +9,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
+#include "game/areas/Unlockable.h"
 
 namespace engine {
 class SceneObject;
@@ -20,10 +21,11 @@ namespace game {
 class Block;
 
 /// The server machine of the server room: once unlocked it puts out one server
-/// model at a time at its output. The player buys the waiting server on the output
-/// pad (PlayerController::BuyServer), paying `serverPrice` in steps, and carries it
-/// to a rack. The unlock itself is paid into the ObjectLock with the same key.
-class Manufacture final : public engine::Component {
+/// model at a time at its output. The unlock is paid into the ObjectLock with the
+/// same key. The waiting server is bought like a lock: the player's pay-in drives
+/// the purchase through Unlockable (the price is `serverRemain`), and once it is
+/// paid the player takes the server off the output (TakeServer) into free hands.
+class Manufacture final : public engine::Component, public Unlockable {
 public:
     static constexpr std::string_view kTypeName = "Manufacture";
     /// Scene fields: holder, manufacture, serverTemplate, unlockPrice, unlockText, serverPrice, serverText.
@@ -59,6 +61,16 @@ public:
     engine::SceneObject* TakeServer();
     /// Stores `serverRemain` and shows it.
     void SaveServerRemain();
+
+    // --- buying the waiting server (the player's pay-in) ---------------------------
+    /// `serverRemain`.
+    int32_t RemainingPrice() const override { return serverRemain; }
+    /// As a lock's: 100 above 1000, 5 from 101, else 1.
+    int32_t PaymentStep() const override;
+    /// Lowers `serverRemain` by `paid`, stores and shows it.
+    void TakePayment(int32_t paid) override;
+    /// The server is paid for: it waits for the buyer's free hands; nothing else to do.
+    void Unlock() override {}
 
     /// Builds the data key.
     void OnCreate() override;

@@ -32,7 +32,7 @@ void ServerRack::OnCreate() { dataKey = StationKeyOf(Object()); }
 void ServerRack::OnStart() {
     block = OwningBlock(Object());
     engine::KeyValueStore& store = GetScene().Store();
-    if (save::ReadUnlocked(store, dataKey)) {
+    if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlockedLook(nullptr, holder.Get(), rack.Get());
         activedCount = std::clamp(save::ReadActivedCount(store, dataKey), 0, SlotCount());
         for (int32_t i = 0; i < activedCount; ++i) Slot(i)->SetActive(true);

@@ -12,6 +12,7 @@
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/areas/ObjectLock.h"
+#include "game/areas/Unlockable.h"
 #include "game/core/Names.h"
 #include "game/core/Pads.h"
 #include "game/core/Saturate.h"
@@ -47,16 +48,6 @@ constexpr float kStackTurnDegrees = 15.0f;
 constexpr float kCoinFlightSeconds = 0.25f;
 constexpr float kCoinFlightHeight = 0.6f;
 
-int32_t BedPaymentStep(int32_t price) {
-    if (price > 1000) return 10;
-    return price > 100 ? 5 : 1;
-}
-
-int32_t ObjectPaymentStep(int32_t price) {
-    if (price > 1000) return 100;
-    return price > 100 ? 5 : 1;
-}
-
 void DestroyIfAlive(const engine::Ref<engine::SceneObject>& object) {
     if (object) object->GetScene().Destroy(object.Get());
 }
@@ -71,7 +62,8 @@ void PlayerController::RegisterFields(engine::Fields<PlayerController>& f) {
 // --- lifecycle ----------------------------------------------------------------------
 
 void PlayerController::OnCreate() {
-    instance = this;
+    GetScene().Publish(this);
+    GetScene().Publish<Wallet>(this);
     // Before any start, so that a panel shown at scene start already sees the balances.
     LoadTokens();
 }
@@ -100,11 +92,12 @@ void PlayerController::SaveTokens() {
 
 void PlayerController::OnDestroy() {
     SaveNow();
-    if (instance == this) instance = nullptr;
+    GetScene().Withdraw(this);
+    GetScene().Withdraw<Wallet>(this);
 }
 
 void PlayerController::OnFrame() {
-    if (UiManager::instance && !UiManager::instance->tapToStart) return;
+    if (UiManager::In(GetScene()) && !UiManager::In(GetScene())->tapToStart) return;
     UpdateCarryAnimation();
 }
 
@@ -124,7 +117,7 @@ void PlayerController::UpdateCarryAnimation() {
 void PlayerController::AddCash(int32_t amount) {
     cashAmount = SaturatingAdd(cashAmount, amount);
     save::WriteTotalCash(GetScene().Store(), cashAmount);
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kBuyCash);
+    if (SoundHapticManager::In(GetScene())) SoundHapticManager::In(GetScene())->Play(effects::kBuyCash);
 }
 
 void PlayerController::SaveNow() {
@@ -190,7 +183,7 @@ void PlayerController::ReactToStation(const engine::TriggerEvent& event) {
 }
 
 void PlayerController::OpenHirePanel(engine::SceneObject& volume) {
-    UiWorker* panel = UiManager::instance ? UiManager::instance->uiHireManager.Get() : nullptr;
+    UiWorker* panel = UiManager::In(GetScene()) ? UiManager::In(GetScene())->uiHireManager.Get() : nullptr;
     if (!panel) return;
     panel->block = OwningBlock(volume);
     panel->Object().SetActive(true);
@@ -203,7 +196,7 @@ void PlayerController::TryLayOnBed(engine::SceneObject& volume) {
     if (listCarry.empty() || !bed || !IsCorrectBed(bed->bedType) || bed->isFull) return;
     FinishDeliverObj();
     bed->OccupyBed();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::ReactToSeat(engine::SceneObject& volume) {
@@ -218,15 +211,15 @@ bool PlayerController::TrySetDownEscorted(SittingTrigger& seat) {
         return false;
     FinishDeliverObj();
     seat.SitDown();
-    RequestVibration();
+    RequestVibration(GetScene());
     return true;
 }
 
 bool PlayerController::TryServeSeat(SittingTrigger& seat) {
     if (listCarry.empty() || seat.customerType != CustomerType::FastFood || !SameMember(carryType, seat.requestType))
         return false;
-    RequestVibration();
-    seat.ServiceCustomerRequest(nullptr);
+    RequestVibration(GetScene());
+    seat.ServiceCustomerRequest(&Object());
     FinishDeliverObj();
     return true;
 }
@@ -234,7 +227,7 @@ bool PlayerController::TryServeSeat(SittingTrigger& seat) {
 // A restaurant guest may wait on a lobby seat, whose area has no tables: the
 // free tables that matter are the restaurant's. A patient's beds are in its own room.
 const Block* PlayerController::BedsServing(const SittingTrigger& seat) {
-    const SpawnManager* spawner = SpawnManager::instance;
+    const SpawnManager* spawner = SpawnManager::In(seat.GetScene());
     if (seat.customerType == CustomerType::Restaurant && spawner && spawner->restaurantBlock)
         return spawner->restaurantBlock.Get();
     return seat.block.Get();
@@ -249,7 +242,7 @@ void PlayerController::TryTakeOffSeat(SittingTrigger& seat) {
     if (!HasRoomForPerson()) return;
     TakeVisitorIntoHands(kind);
     seat.FreeSeat();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryServeBed(engine::SceneObject& volume) {
@@ -257,21 +250,21 @@ void PlayerController::TryServeBed(engine::SceneObject& volume) {
     if (!bed || bed->bedType == BedType::Hotel || !bed->isFull || listCarry.empty() || bed->isMedicated) return;
     if (!SameMember(carryType, bed->requestType)) return;
     bed->StartMedicate(&Object());
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryDeliverPassport(engine::SceneObject& volume) {
     Officer* officer = volume.GetComponentInParent<Officer>();
     if (carryType != CarryObjType::Passport || !officer || !officer->isMissingPartport) return;
-    officer->ResolveIssue(nullptr);
-    RequestVibration();
+    officer->ResolveIssue(&Object());
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryStartCleaning(engine::SceneObject& volume) {
     Clean* station = volume.GetComponent<Clean>();
     if (!station || station->isMedicated) return;
     station->StartMedicate();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryEscort(Customer& visitor) {
@@ -279,14 +272,11 @@ void PlayerController::TryEscort(Customer& visitor) {
     if (visitor.status != Customer::kSecurityIssue || !HasRoomForPerson()) return;
     TakeVisitorIntoHands(visitor.customerType);
     visitor.Object().SetActive(false);
-    Block* immigration = SpawnManager::instance ? SpawnManager::instance->immigrationBlock.Get() : nullptr;
-    if (immigration) {
-        if (Police* desk = visitor.myPolice.Get()) ListAdd(immigration->waitingPolices, desk);
-        ListRemove(immigration->waitingCustomers, &visitor);
-    }
+    Block* immigration = SpawnManager::In(GetScene()) ? SpawnManager::In(GetScene())->immigrationBlock.Get() : nullptr;
+    if (immigration) immigration->TakeHeldCustomer(visitor);
     visitor.isActive = false;
     GetScene().Destroy(&visitor.Object(), Customer::kVanishDestroyDelay);
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
@@ -295,7 +285,7 @@ void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
     if (!isGetObjects) TryStartPickUp(volume);
     if (event.name == volumes::kBedHolderTrigger && !isUnlockBed) TryStartBedPayment(volume);
     if (event.name == volumes::kObjectTrigger && !isUnlockObj) TryStartObjectPayment(volume);
-    if (event.name == volumes::kServerOutTrigger && !isBuyServer) TryStartServerPurchase(volume);
+    if (event.name == volumes::kServerOutTrigger) TryStartServerPurchase(volume);
     if (event.name == volumes::kRackTrigger) TryRackServer(volume);
     if (event.name == volumes::kCoinTrigger && !isCollectCoins) TryStartCoinCollection(volume);
 }
@@ -347,19 +337,21 @@ void PlayerController::TryStartPickUp(engine::SceneObject& volume) {
 
 void PlayerController::TryStartBedPayment(engine::SceneObject& volume) {
     Bed* bed = volume.GetComponentInParent<Bed>();
-    if (bed && bed->unlockPrice > 0 && cashAmount > 0) Restart(bedPayRoutine_, UnlockBed(bed));
+    if (bed && bed->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockBed(bed));
 }
 
 void PlayerController::TryStartObjectPayment(engine::SceneObject& volume) {
     ObjectLock* lock = volume.GetComponentInParent<ObjectLock>();
-    if (lock && lock->unlockPrice > 0 && cashAmount > 0) Restart(objectPayRoutine_, UnlockObject(lock));
+    if (lock && lock->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockObject(lock));
 }
 
 void PlayerController::TryStartServerPurchase(engine::SceneObject& volume) {
     Manufacture* machine = volume.GetComponentInParent<Manufacture>();
     if (!machine || !machine->IsUnlocked() || !machine->HasServerReady() || CarriedAndIncoming() > 0) return;
-    if (machine->serverRemain > 0 && cashAmount <= 0) return;
-    Restart(serverPayRoutine_, BuyServer(machine));
+    // A paid server (this payment's last step, or one left paid earlier) goes into free hands.
+    if (machine->RemainingPrice() <= 0) return HandOverServer(*machine);
+    if (cashAmount > 0 && !isBuyServer)
+        StartRoutine(PayIn(engine::Ref<engine::Component>(machine), isBuyServer, latestServerPayment_));
 }
 
 void PlayerController::TryRackServer(engine::SceneObject& volume) {
@@ -367,7 +359,7 @@ void PlayerController::TryRackServer(engine::SceneObject& volume) {
     if (!rack || rack->IsFull() || carryType != CarryObjType::Server || listCarry.empty()) return;
     FinishDeliverObj();
     rack->AddToLast();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryStartCoinCollection(engine::SceneObject& volume) {
@@ -425,7 +417,7 @@ void PlayerController::LandItem(engine::Ref<engine::SceneObject> flying, CarryOb
         entry->SetActive(true);
     }
     GetScene().Destroy(copy);
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 engine::SceneObject* PlayerController::AddStackEntry(engine::SceneObject& templ, std::string_view kindName) {
@@ -450,7 +442,7 @@ engine::Routine PlayerController::ThrowObjects(engine::Ref<engine::SceneObject> 
     isThrowObjects = true;
     while (isThrowObjects && !listCarry.empty() && binHole) {
         ThrowTop(*binHole);
-        RequestVibration();
+        RequestVibration(GetScene());
         co_await engine::Wait{kThrowDelay};
     }
     isThrowObjects = false;
@@ -494,74 +486,36 @@ void PlayerController::TakeVisitorIntoHands(CustomerType type) {
 
 // --- paying in and collecting ---------------------------------------------------------------------
 
-void PlayerController::PayStep(int32_t& price, int32_t step) {
-    const int32_t paid = std::min({step, price, cashAmount});
-    cashAmount -= paid;
-    price -= paid;
-}
-
-engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bedRef) {
-    isUnlockBed = true;
-    for (;;) {
-        Bed* bed = bedRef.Get();
-        if (!bed) break;
-        // The price test comes first, so the last payment always opens the bed.
-        if (bed->unlockPrice <= 0) {
-            isUnlockBed = false;
-            bed->ShowUnlocked();
-            save::WriteUnlocked(GetScene().Store(), bed->dataKey);
-            RequestVibration();
-            bed->AddBedToWaitingBeds();
-            co_return;
-        }
-        if (cashAmount <= 0 || !isUnlockBed) break;
-        PayStep(bed->unlockPrice, BedPaymentStep(bed->unlockPrice));
-        save::WriteRemainPrice(GetScene().Store(), bed->dataKey, bed->unlockPrice);
-        bed->ShowPrice();
-        RequestVibration();
-        co_await engine::Wait{kPayStepDelay};
-    }
-    isUnlockBed = false;
+engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bed) {
+    return PayIn(engine::Ref<engine::Component>(bed.Get()), isUnlockBed, latestBedPayment_);
 }
 
 engine::Routine PlayerController::UnlockObject(engine::Ref<ObjectLock> objLock) {
-    isUnlockObj = true;
-    for (;;) {
-        ObjectLock* lock = objLock.Get();
-        if (!lock) break;
-        if (lock->unlockPrice <= 0) {
-            isUnlockObj = false;
-            lock->Unlock();
-            co_return;
-        }
-        if (cashAmount <= 0 || !isUnlockObj) break;
-        PayStep(lock->unlockPrice, ObjectPaymentStep(lock->unlockPrice));
-        save::WriteRemainPrice(GetScene().Store(), lock->dataKey, lock->unlockPrice);
-        lock->ShowPrice();
-        RequestVibration();
-        co_await engine::Wait{kPayStepDelay};
-    }
-    isUnlockObj = false;
+    return PayIn(engine::Ref<engine::Component>(objLock.Get()), isUnlockObj, latestObjectPayment_);
 }
 
-engine::Routine PlayerController::BuyServer(engine::Ref<Manufacture> machineRef) {
-    isBuyServer = true;
+engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest) {
+    const uint32_t ticket = ++latest;
+    paying = true;
+    bool unlockIsMine = true;  // at the first look; later only when this routine's payment left 0
     for (;;) {
-        Manufacture* machine = machineRef.Get();
-        if (!machine || !machine->HasServerReady() || CarriedAndIncoming() > 0) break;
-        // As on a lock, the price test comes first: the last payment always hands the server over.
-        if (machine->serverRemain <= 0) {
-            isBuyServer = false;
-            HandOverServer(*machine);
-            co_return;
+        Unlockable* lock = dynamic_cast<Unlockable*>(target.Get());
+        if (!lock) break;
+        // The price test comes first, so the last payment is always followed by its unlock,
+        // even once the player has left the pad or begun paying into another one.
+        if (lock->RemainingPrice() <= 0) {
+            if (unlockIsMine) lock->Unlock();
+            break;
         }
-        if (cashAmount <= 0 || !isBuyServer) break;
-        PayStep(machine->serverRemain, ObjectPaymentStep(machine->serverRemain));
-        machine->SaveServerRemain();
-        RequestVibration();
+        if (cashAmount <= 0 || !paying || ticket != latest) break;
+        const int32_t paid = std::min({lock->PaymentStep(), lock->RemainingPrice(), cashAmount});
+        cashAmount -= paid;
+        lock->TakePayment(paid);
+        unlockIsMine = lock->RemainingPrice() <= 0;
+        RequestVibration(GetScene());
         co_await engine::Wait{kPayStepDelay};
     }
-    isBuyServer = false;
+    if (ticket == latest) paying = false;  // a newer payment owns the flag now
 }
 
 void PlayerController::HandOverServer(Manufacture& machine) {
@@ -573,7 +527,7 @@ void PlayerController::HandOverServer(Manufacture& machine) {
         LaunchItem(*server, *hand, CarryObjType::Server);
     }
     GetScene().Destroy(server);
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 engine::Routine PlayerController::CollectCoins(engine::Ref<ServerRack> rackRef) {
@@ -587,7 +541,8 @@ engine::Routine PlayerController::CollectCoins(engine::Ref<ServerRack> rackRef) 
         engine::Ref<engine::SceneObject> flying(coin);
         engine::TweenJump(*coin, Object().Position() + glm::vec3(0.0f, 1.2f, 0.0f), kCoinFlightHeight, 1,
                           kCoinFlightSeconds, [flying] { DestroyIfAlive(flying); });
-        if (n % 2 == 1 && SoundHapticManager::instance) SoundHapticManager::instance->PlayRandomMoneySound();
+        SoundHapticManager* sounds = SoundHapticManager::In(GetScene());
+        if (n % 2 == 1 && sounds) sounds->PlayRandomMoneySound();
         co_await engine::Wait{kCoinDelay};
     }
     isCollectCoins = false;
@@ -602,8 +557,8 @@ engine::Routine PlayerController::PayOut(engine::Ref<PlayerController> player, i
         if (!player) co_return;
         player->cashAmount = SaturatingAdd(player->cashAmount, 1);
         --amount;
-        if (playSound && coin % 2 == 1 && SoundHapticManager::instance)
-            SoundHapticManager::instance->PlayRandomMoneySound();
+        SoundHapticManager* sounds = SoundHapticManager::In(player->GetScene());
+        if (playSound && coin % 2 == 1 && sounds) sounds->PlayRandomMoneySound();
         co_await engine::Wait{kCoinDelay};
     }
 }

@@ -32,20 +32,20 @@ void UiBank::OnEnable() {
 }
 
 void UiBank::OnFrame() {
-    const PlayerController* player = PlayerController::instance;
+    const PlayerController* player = PlayerController::In(GetScene());
     if (!player) return;
     if (balanceText) balanceText->text = FormatTokenAmount(player->btcAmount);
     if (player->btcAmount < btcAmount) InputMax();
 }
 
 void UiBank::InputMax() {
-    const PlayerController* player = PlayerController::instance;
+    const PlayerController* player = PlayerController::In(GetScene());
     if (!player) return;
     btcAmount = player->btcAmount;
     if (inputField) inputField->text = FormatTokenAmount(btcAmount);
     cashAmount = TokensToCash(btcAmount);
     if (swapText) swapText->text = std::to_string(cashAmount);
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kClick);
+    PlayEffect(GetScene(), effects::kClick);
 }
 
 void UiBank::OnInputChange(const std::string& text) {
@@ -57,7 +57,7 @@ void UiBank::OnInputChange(const std::string& text) {
 }
 
 void UiBank::Swap() {
-    PlayerController* player = PlayerController::instance;
+    PlayerController* player = PlayerController::In(GetScene());
     if (!player || !inputField) return;
     const std::optional<float> value = ParseTokenEntry(inputField->text, player->btcAmount);
     if (!value) return;
@@ -72,7 +72,7 @@ void UiBank::Swap() {
     player->SaveTokens();
     if (swapText) swapText->text = "0";
     inputField->text.clear();
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kCash);
+    PlayEffect(GetScene(), effects::kCash);
 }
 
 }  // namespace game

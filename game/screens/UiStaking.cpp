@@ -11,14 +11,6 @@
 
 namespace game {
 
-namespace {
-
-void PlayEffect(std::string_view name) {
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(name);
-}
-
-}  // namespace
-
 void UiStaking::RegisterFields(engine::Fields<UiStaking>& f) {
     f.Add("tvlText", &UiStaking::tvlText);
     f.Add("rewardText", &UiStaking::rewardText);
@@ -43,28 +35,28 @@ void UiStaking::OnEnable() {
 }
 
 void UiStaking::OnFrame() {
-    const PlayerController* player = PlayerController::instance;
+    const PlayerController* player = PlayerController::In(GetScene());
     if (!player) return;
     if (rewardText) rewardText->text = FormatRewardAmount(player->btcRewardAmount);
     if (balanceText) balanceText->text = FormatTokenAmount(player->btcAmount);
 }
 
 void UiStaking::ShowTotals() {
-    const PlayerController* player = PlayerController::instance;
+    const PlayerController* player = PlayerController::In(GetScene());
     if (!player) return;
     if (tvlText) tvlText->text = FormatTokenAmount(player->btcTVLAmount);
     if (rewardText) rewardText->text = FormatRewardAmount(player->btcRewardAmount);
 }
 
 void UiStaking::InputMax() {
-    const PlayerController* player = PlayerController::instance;
+    const PlayerController* player = PlayerController::In(GetScene());
     if (!player) return;
     if (inputField) inputField->text = FormatTokenAmount(player->btcAmount);
-    PlayEffect(effects::kClick);
+    PlayEffect(GetScene(), effects::kClick);
 }
 
 void UiStaking::Stake() {
-    PlayerController* player = PlayerController::instance;
+    PlayerController* player = PlayerController::In(GetScene());
     if (!player || !inputField) return;
     const std::optional<float> value = ParseTokenEntry(inputField->text, player->btcAmount);
     if (!value || !(*value > 0.0f) || *value > player->btcAmount) return;
@@ -73,11 +65,11 @@ void UiStaking::Stake() {
     player->SaveTokens();
     if (tvlText) tvlText->text = FormatTokenAmount(player->btcTVLAmount);
     inputField->text.clear();
-    PlayEffect(effects::kClick);
+    PlayEffect(GetScene(), effects::kClick);
 }
 
 void UiStaking::Unstake() {
-    PlayerController* player = PlayerController::instance;
+    PlayerController* player = PlayerController::In(GetScene());
     if (!player) return;
     player->btcAmount = (player->btcTVLAmount + player->btcRewardAmount) + player->btcAmount;
     player->btcTVLAmount = 0.0f;
@@ -85,16 +77,16 @@ void UiStaking::Unstake() {
     player->SaveTokens();
     ShowTotals();
     if (inputField) inputField->text.clear();
-    PlayEffect(effects::kCash);
+    PlayEffect(GetScene(), effects::kCash);
 }
 
 void UiStaking::Claim() {
-    PlayerController* player = PlayerController::instance;
+    PlayerController* player = PlayerController::In(GetScene());
     if (!player || !(player->btcRewardAmount > 0.0f)) return;
     player->btcAmount = RoundTokens(player->btcRewardAmount + player->btcAmount);
     player->btcRewardAmount = 0.0f;
     player->SaveTokens();
-    PlayEffect(effects::kCash);
+    PlayEffect(GetScene(), effects::kCash);
 }
 
 }  // namespace game

@@ -31,20 +31,20 @@ void UiSwap::OnEnable() {
 }
 
 void UiSwap::OnFrame() {
-    const PlayerController* player = PlayerController::instance;
+    const PlayerController* player = PlayerController::In(GetScene());
     if (!player) return;
     if (balanceText) balanceText->text = std::to_string(player->cashAmount);
     if (player->cashAmount < cashAmount) InputMax();
 }
 
 void UiSwap::InputMax() {
-    const PlayerController* player = PlayerController::instance;
+    const PlayerController* player = PlayerController::In(GetScene());
     if (!player) return;
     cashAmount = player->cashAmount;
     if (inputField) inputField->text = std::to_string(cashAmount);
     btcAmount = CashToTokens(cashAmount);
     if (swapText) swapText->text = FormatTokenAmount(btcAmount);
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kClick);
+    PlayEffect(GetScene(), effects::kClick);
 }
 
 void UiSwap::OnInputChange(const std::string& text) {
@@ -56,7 +56,7 @@ void UiSwap::OnInputChange(const std::string& text) {
 }
 
 void UiSwap::Swap() {
-    PlayerController* player = PlayerController::instance;
+    PlayerController* player = PlayerController::In(GetScene());
     if (!player || !inputField) return;
     const std::optional<int32_t> value = ParseCash(inputField->text);
     if (!value) return;
@@ -70,7 +70,7 @@ void UiSwap::Swap() {
     player->SaveTokens();
     if (swapText) swapText->text = "0.0";
     inputField->text.clear();
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kCash);
+    PlayEffect(GetScene(), effects::kCash);
 }
 
 }  // namespace game

@@ -37,17 +37,17 @@ engine::Routine UiTokenPanels::OpenAfterStart() {
 void UiTokenPanels::Open() {
     if (root) root->SetActive(true);
     ShowPage(0);
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kClick);
+    PlayEffect(GetScene(), effects::kClick);
 }
 
 void UiTokenPanels::Close() {
     if (root) root->SetActive(false);
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kClick);
+    PlayEffect(GetScene(), effects::kClick);
 }
 
 void UiTokenPanels::OnTab(size_t index) {
     ShowPage(index);
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kClick);
+    PlayEffect(GetScene(), effects::kClick);
 }
 
 void UiTokenPanels::ShowPage(size_t index) {

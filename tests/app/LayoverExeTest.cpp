@@ -48,7 +48,7 @@ TEST(LayoverExe, HeadlessRunPrintsItsReport) {
     const auto brace = run.output.find('{');
     ASSERT_NE(brace, std::string::npos) << run.output;
     const auto report = nlohmann::json::parse(run.output.substr(brace));
-    for (const char* key : {"gameSeconds", "frames", "objectsAlive", "routinesAlive", "storeWrites"})
+    for (const char* key : {"gameSeconds", "frames", "objectsAlive", "routinesAlive", "storeWrites", "visitorsSpawned"})
         EXPECT_TRUE(report.contains(key)) << key;
     EXPECT_EQ(report["frames"].get<int>(), 120);
 }

@@ -36,8 +36,6 @@ const glm::vec2 kRack1Pad{9.6f, 18.9f};
 const glm::vec2 kRack1Front{9.6f, 20.05f};
 const glm::vec2 kRack1Coins{10.6f, 19.75f};
 
-game::PlayerController& Player() { return *game::PlayerController::instance; }
-
 template <class T>
 T& At(GameScene& game, const std::string& path) {
     return *game.Scene().Find(path)->GetComponent<T>();
@@ -78,19 +76,19 @@ TEST(ServerRoom, TheMiningLoopPaysIntoTheTokenBalanceAndSurvivesARetry) {
     EXPECT_EQ(machine.serverText->text, "$40");
     ASSERT_TRUE(Walk(game, {kLaneEast, kLaneWest, kRack1Pad}));
     ASSERT_TRUE(StepUntil(game, [&] { return At<game::ObjectLock>(game, "/ServerRoom/Rack1").IsUnlock(); }, 10.0));
-    EXPECT_EQ(Player().cashAmount, 400);
+    EXPECT_EQ(game.Player().cashAmount, 400);
     EXPECT_EQ(rack.serverNumText->text, "0/5");
 
     // Buy the waiting server at the machine's output; it lands in the hands.
     ASSERT_TRUE(Walk(game, {kLaneWest, kLaneEast, kMachineOutput}));
-    ASSERT_TRUE(StepUntil(game, [] { return !Player().listCarry.empty(); }, 5.0));
-    EXPECT_EQ(Player().carryType, game::PlayerController::CarryObjType::Server);
-    EXPECT_EQ(Player().cashAmount, 360);
+    ASSERT_TRUE(StepUntil(game, [&] { return !game.Player().listCarry.empty(); }, 5.0));
+    EXPECT_EQ(game.Player().carryType, game::PlayerController::CarryObjType::Server);
+    EXPECT_EQ(game.Player().cashAmount, 360);
 
     // Rack it, let it mine, collect the coins.
     ASSERT_TRUE(Walk(game, {kLaneEast, kLaneWest, kRack1Front}));
     ASSERT_TRUE(StepUntil(game, [&] { return rack.activedCount == 1; }, 2.0));
-    EXPECT_TRUE(Player().listCarry.empty());
+    EXPECT_TRUE(game.Player().listCarry.empty());
     game.Step();
     EXPECT_EQ(rack.serverNumText->text, "1/5");
     game.StepSeconds(12.0);
@@ -100,7 +98,7 @@ TEST(ServerRoom, TheMiningLoopPaysIntoTheTokenBalanceAndSurvivesARetry) {
     ASSERT_TRUE(StepUntil(game, [&] { return rack.coinList.empty(); }, 3.0));
     ASSERT_TRUE(Walk(game, {kLaneWest}));  // off the pad, so no later coin joins
     game.Step(5);                          // the display refreshes at fixed steps
-    const float tokens = Player().btcAmount;
+    const float tokens = game.Player().btcAmount;
     EXPECT_GE(tokens, 7 * rack.coinValue * 0.999f);
     EXPECT_EQ(HudTokens(game), game::UiManager::FormatTokens(tokens));
     EXPECT_NE(HudTokens(game), "0.00000");
@@ -114,9 +112,9 @@ TEST(ServerRoom, TheMiningLoopPaysIntoTheTokenBalanceAndSurvivesARetry) {
     EXPECT_TRUE(rackAgain.server->Child(0)->ActiveSelf());
     EXPECT_EQ(rackAgain.serverNumText->text, "1/5");
     EXPECT_TRUE(At<game::Manufacture>(game, "/ServerRoom/Machine").IsUnlocked());
-    EXPECT_EQ(Player().btcAmount, tokens);
+    EXPECT_EQ(game.Player().btcAmount, tokens);
     EXPECT_EQ(HudTokens(game), game::UiManager::FormatTokens(tokens));
-    EXPECT_EQ(Player().cashAmount, 360);
+    EXPECT_EQ(game.Player().cashAmount, 360);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ public:
         for (double t = 0.0; t < seconds; t += kFrame) Step();
     }
     glm::vec2 PlayerAt() {
-        const glm::vec3 at = game::PlayerController::instance->Object().Position();
+        const glm::vec3 at = game::PlayerController::In(Scene())->Object().Position();
         return {at.x, at.z};
     }
     bool WalkTo(glm::vec2 target, double maxSeconds = 12.0) {
@@ -244,9 +244,9 @@ void LookForShots(Shooter& shots, engine::Scene& scene) {
         if (++shots.servingPolls >= 5) shots.Shoot(scene, bed->Object().Position(), "restaurant_served");
         break;
     }
-    game::SpawnManager* spawner = game::SpawnManager::instance;
+    game::SpawnManager* spawner = game::SpawnManager::In(scene);
     if (!shots.Taken("room_cleaning") && spawner && !spawner->roomsWaitingToClean.empty()) {
-        if (game::Bed* bed = spawner->roomsWaitingToClean.front().Get())
+        if (game::Bed* bed = spawner->roomsWaitingToClean[0].Get())
             shots.Shoot(scene, bed->Object().Position(), "room_cleaning");
     }
 }
@@ -268,11 +268,11 @@ void ServeTicketCounter(Game& game, game::Officer& officer) {
     game.WalkTo(kDesk1Service);
     game.StepSeconds(1.0);
     if (Tracing())
-        std::fprintf(stderr, "round at %.0f s: cash %d\n", game.Time(), game::PlayerController::instance->cashAmount);
+        std::fprintf(stderr, "round at %.0f s: cash %d\n", game.Time(), game::PlayerController::In(game.Scene())->cashAmount);
 }
 
-void PrintFigures(double played, int64_t frames, double real, int64_t maxAlive, int still) {
-    const game::SpawnManager& spawner = *game::SpawnManager::instance;
+void PrintFigures(const game::SpawnManager& spawner, double played, int64_t frames, double real, int64_t maxAlive,
+                  int still) {
     std::printf(
         "{\"gameSeconds\": %.2f, \"frames\": %lld, \"realSeconds\": %.3f, \"speedup\": %.1f, "
         "\"visitorsSpawned\": %lld, \"visitorsServed\": %lld, \"visitorsDestroyed\": %lld, "
@@ -335,13 +335,13 @@ int main(int argc, char** argv) {
     StillWatch still;
     int64_t maxAlive = 0;
     game.onFrame = [&] {
-        game::SpawnManager* spawner = game::SpawnManager::instance;
+        game::SpawnManager* spawner = game::SpawnManager::In(game.Scene());
         if (spawner) maxAlive = std::max(maxAlive, spawner->AliveCount());
         if (game.frames % 60 == 0) still.Sample(game.Scene(), game.Time());
         if (Tracing() && spawner && game.frames % 1800 == 0)
             std::fprintf(stderr, "at %.0f s: alive %lld, free officers %zu, free lobby seats %zu\n", game.Time(),
                          static_cast<long long>(spawner->AliveCount()),
-                         spawner->WaitingOfficers() ? spawner->WaitingOfficers()->size() : size_t{0},
+                         spawner->ticketCounterBlock ? spawner->ticketCounterBlock->waitingOfficers.size() : size_t{0},
                          spawner->checkinLobbyBlock ? spawner->checkinLobbyBlock->waitingChairs.size() : size_t{0});
     };
 
@@ -351,7 +351,7 @@ int main(int argc, char** argv) {
     while (game.Time() - start < seconds) ServeTicketCounter(game, officer);
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     still.Sample(game.Scene(), game.Time());
-    PrintFigures(game.Time() - start, game.frames, real, maxAlive, still.StillLongerThan(kStillSeconds, game.Time()));
+    PrintFigures(*game::SpawnManager::In(game.Scene()), game.Time() - start, game.frames, real, maxAlive, still.StillLongerThan(kStillSeconds, game.Time()));
 
     owned.reset();
     if (shotsDir.empty()) return 0;

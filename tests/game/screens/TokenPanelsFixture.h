@@ -33,7 +33,7 @@ struct TokenPanels {
         engine::SceneLoader loader(registry, "content/prefabs");
         const engine::SceneLoadResult result = loader.LoadFile("tests/game/fixtures/tokens.json", world.Scene());
         ASSERT_TRUE(result.Ok()) << (result.errors.empty() ? "" : result.errors.front());
-        player = game::PlayerController::instance;
+        player = game::PlayerController::In(world.Scene());
         swap = Find("/Panels/Swap")->GetComponent<game::UiSwap>();
         bank = Find("/Panels/Bank")->GetComponent<game::UiBank>();
         stake = Find("/Panels/Stake")->GetComponent<game::UiStaking>();
