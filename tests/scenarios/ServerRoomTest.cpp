@@ -41,15 +41,6 @@ T& At(GameScene& game, const std::string& path) {
     return *game.Scene().Find(path)->GetComponent<T>();
 }
 
-bool Walk(GameScene& game, std::initializer_list<glm::vec2> route) {
-    for (glm::vec2 point : route) {
-        if (game.WalkTo(point)) continue;
-        ADD_FAILURE() << "stuck on the way to " << point.x << ", " << point.y;
-        return false;
-    }
-    return true;
-}
-
 template <class Done>
 bool StepUntil(GameScene& game, Done done, double maxSeconds) {
     for (double t = 0.0; t < maxSeconds && !done(); t += scenario::kFrame) game.Step();
@@ -71,22 +62,22 @@ TEST(ServerRoom, TheMiningLoopPaysIntoTheTokenBalanceAndSurvivesARetry) {
     // Open the room: the machine (600) and the first rack (500), paid on their pads.
     auto& machine = At<game::Manufacture>(game, "/ServerRoom/Machine");
     auto& rack = At<game::ServerRack>(game, "/ServerRoom/Rack1");
-    ASSERT_TRUE(Walk(game, {kHallNorth, kConcourse, kConcourseEast, kRoomDoor, kLaneEast, kMachinePad}));
+    ASSERT_TRUE(game.WalkRoute({kHallNorth, kConcourse, kConcourseEast, kRoomDoor, kLaneEast, kMachinePad}));
     ASSERT_TRUE(StepUntil(game, [&] { return machine.IsUnlocked(); }, 10.0));
     EXPECT_EQ(machine.serverText->text, "$40");
-    ASSERT_TRUE(Walk(game, {kLaneEast, kLaneWest, kRack1Pad}));
+    ASSERT_TRUE(game.WalkRoute({kLaneEast, kLaneWest, kRack1Pad}));
     ASSERT_TRUE(StepUntil(game, [&] { return At<game::ObjectLock>(game, "/ServerRoom/Rack1").IsUnlock(); }, 10.0));
     EXPECT_EQ(game.Player().cashAmount, 400);
     EXPECT_EQ(rack.serverNumText->text, "0/5");
 
     // Buy the waiting server at the machine's output; it lands in the hands.
-    ASSERT_TRUE(Walk(game, {kLaneWest, kLaneEast, kMachineOutput}));
+    ASSERT_TRUE(game.WalkRoute({kLaneWest, kLaneEast, kMachineOutput}));
     ASSERT_TRUE(StepUntil(game, [&] { return !game.Player().listCarry.empty(); }, 5.0));
     EXPECT_EQ(game.Player().carryType, game::PlayerController::CarryObjType::Server);
     EXPECT_EQ(game.Player().cashAmount, 360);
 
     // Rack it, let it mine, collect the coins.
-    ASSERT_TRUE(Walk(game, {kLaneEast, kLaneWest, kRack1Front}));
+    ASSERT_TRUE(game.WalkRoute({kLaneEast, kLaneWest, kRack1Front}));
     ASSERT_TRUE(StepUntil(game, [&] { return rack.activedCount == 1; }, 2.0));
     EXPECT_TRUE(game.Player().listCarry.empty());
     game.Step();
@@ -94,9 +85,9 @@ TEST(ServerRoom, TheMiningLoopPaysIntoTheTokenBalanceAndSurvivesARetry) {
     game.StepSeconds(12.0);
     ASSERT_GE(rack.coinList.size(), 7u);
     EXPECT_EQ(HudTokens(game), "0.00000");
-    ASSERT_TRUE(Walk(game, {kRack1Coins}));
+    ASSERT_TRUE(game.WalkRoute({kRack1Coins}));
     ASSERT_TRUE(StepUntil(game, [&] { return rack.coinList.empty(); }, 3.0));
-    ASSERT_TRUE(Walk(game, {kLaneWest}));  // off the pad, so no later coin joins
+    ASSERT_TRUE(game.WalkRoute({kLaneWest}));  // off the pad, so no later coin joins
     game.Step(5);                          // the display refreshes at fixed steps
     const float tokens = game.Player().btcAmount;
     EXPECT_GE(tokens, 7 * rack.coinValue * 0.999f);

@@ -83,4 +83,18 @@ TEST(Manufacture, PayingItsLockOpenStartsProductionAtOnce) {
     EXPECT_EQ(room.machine->serverList.size(), 1u);
 }
 
+TEST(Manufacture, AStoredRemainingPriceOfZeroOpensTheMachineAndTheRackAtStart) {
+    GameWorld world;
+    world.store.SetInt("Room Machine_remainPrice", 0);
+    world.store.SetInt("Room Rack1_remainPrice", 0);
+    MiningRoom room(world);
+    world.StepSeconds(2.0);
+    EXPECT_TRUE(room.machine->IsUnlocked());
+    EXPECT_EQ(room.machine->serverList.size(), 1u);
+    EXPECT_TRUE(room.rack->rack->ActiveSelf());
+    EXPECT_FALSE(room.rack->holder->ActiveSelf());
+    EXPECT_EQ(world.store.GetInt("Room Machine", 0), 1);
+    EXPECT_EQ(world.store.GetInt("Room Rack1", 0), 1);
+}
+
 }  // namespace
