@@ -22,6 +22,7 @@
 #include "engine/platform/Window.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Screens.h"
+#include "engine/ui/VideoAds.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SceneManager.h"
@@ -65,11 +66,19 @@ void Suspend(const engine::AppHooks& hooks, engine::SceneManager& scenes) {
     if (engine::Scene* active = scenes.Active()) hooks.Suspend(*active);
 }
 
-/// Hands the app's joystick and haptics to a scene's components.
-void AttachDevices(engine::Scene& scene, engine::Joystick* joystick, engine::Haptics* haptics) {
+/// Hands the app's joystick, haptics and ad service to a scene's components.
+void AttachDevices(engine::Scene& scene, engine::Joystick* joystick, engine::Haptics* haptics, engine::AdService* ads) {
     auto& devices = scene.GetSystem<engine::Devices>();
     devices.joystick = joystick;
     devices.haptics = haptics;
+    devices.ads = ads;
+}
+
+engine::VideoAdMode AdMode(const Options& options) {
+    if (options.ads == "off") return engine::VideoAdMode::Unsupported;
+    if (options.ads == "fail-load") return engine::VideoAdMode::FailLoad;
+    if (options.ads == "fail-show") return engine::VideoAdMode::FailShow;
+    return engine::VideoAdMode::Normal;
 }
 
 int RunHeadless(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store,
@@ -77,12 +86,14 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
     engine::HapticsOptions hapticsOptions;
     hapticsOptions.useDevice = false;
     engine::Haptics haptics(hapticsOptions);
+    engine::VideoAds ads(AdMode(options));
     uint64_t frames = 0;
     double gameSeconds = 0.0;  // summed over reloads, whose clocks start again at 0
     // A game paused for good (time scale 0) still ends, after this many frames.
     const uint64_t frameLimit = uint64_t(options.seconds / kHeadlessFrameSeconds) * 4 + 1000;
     while (gameSeconds + 1e-9 < options.seconds && frames < frameLimit) {
-        AttachDevices(*scenes.Active(), nullptr, &haptics);
+        ads.Tick(static_cast<float>(kHeadlessFrameSeconds));
+        AttachDevices(*scenes.Active(), nullptr, &haptics, &ads);
         if (!scenes.Step(kHeadlessFrameSeconds)) {
             for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
             return kExitBadContent;
@@ -106,6 +117,7 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
 
 int RunWindow(const Options& options, engine::SceneManager& scenes, const std::string& content,
               const engine::AppHooks& hooks) {
+    engine::VideoAds ads(AdMode(options));  // before the screens, which draw it until they go
     engine::Screens screens;
     engine::Joystick joystick;
     engine::HapticsOptions hapticsOptions;
@@ -113,6 +125,7 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const std::s
     engine::Haptics haptics(hapticsOptions);
     screens.SetJoystick(&joystick);
     screens.SetHaptics(&haptics);
+    screens.SetVideoAds(&ads);
 
     WindowedRunOptions run;
     run.scenes = &scenes;
@@ -126,11 +139,12 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const std::s
     run.ui.begin = [&, begin = run.ui.begin](const UiFrame& frame) {
         joystick.SetDpiScale(frame.dpiScale);
         haptics.Tick(frame.seconds);
-        if (engine::Scene* active = scenes.Active()) AttachDevices(*active, &joystick, &haptics);
-        AttachDevices(scenes.Kept(), &joystick, &haptics);
+        ads.Tick(frame.seconds);
+        if (engine::Scene* active = scenes.Active()) AttachDevices(*active, &joystick, &haptics, &ads);
+        AttachDevices(scenes.Kept(), &joystick, &haptics, &ads);
         begin(frame);
     };
-    run.inputHandlers = {&screens.Input(), &joystick};
+    run.inputHandlers = {&ads, &screens.Input(), &joystick};  // a playing video takes every press
     run.suspend = [&] { Suspend(hooks, scenes); };
     return RunWindowed(run);
 }

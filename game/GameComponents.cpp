@@ -5,6 +5,8 @@
 #include "game/areas/Block.h"
 #include "game/areas/ObjectLock.h"
 #include "game/areas/StarRating.h"
+#include "game/effects/ATT.h"
+#include "game/effects/AdManager.h"
 #include "game/effects/Sound.h"
 #include "game/effects/SoundHapticManager.h"
 #include "game/mining/Manufacture.h"
@@ -21,6 +23,7 @@
 #include "game/screens/UiStaking.h"
 #include "game/screens/UiSwap.h"
 #include "game/screens/UiTokenPanels.h"
+#include "game/screens/UiUpgrade.h"
 #include "game/screens/UiWorker.h"
 #include "game/stations/Bed.h"
 #include "game/stations/Clean.h"
@@ -57,8 +60,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<UiBank>();
     registry.Register<UiStaking>();
     registry.Register<UiTokenPanels>();
+    registry.Register<UiUpgrade>();
     registry.Register<RateUsDialog>();
     registry.Register<MainMenu>();
     registry.Register<SoundHapticManager>();
     registry.Register<Sound>();
+    registry.Register<AdManager>();
+    registry.Register<ATT>();
 }

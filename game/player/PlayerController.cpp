@@ -186,7 +186,7 @@ void PlayerController::OpenHirePanel(engine::SceneObject& volume) {
     UiWorker* panel = UiManager::In(GetScene()) ? UiManager::In(GetScene())->uiHireManager.Get() : nullptr;
     if (!panel) return;
     panel->block = OwningBlock(volume);
-    panel->Object().SetActive(true);
+    panel->Show();
 }
 
 bool PlayerController::HasRoomForPerson() const { return static_cast<int32_t>(listCarry.size()) < maxPerson; }

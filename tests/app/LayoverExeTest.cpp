@@ -106,6 +106,17 @@ TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {
     EXPECT_NE(run.output.find("usage: layover"), std::string::npos);
 }
 
+TEST(LayoverExe, TheAdsSwitchTakesItsFourModesOnly) {
+    for (const char* mode : {"on", "off", "fail-load", "fail-show"}) {
+        SCOPED_TRACE(mode);
+        const ProcessRun run = RunLayover(std::string("--headless --seconds 1 --ads=") + mode + " --save " + TempSave("ads.db"));
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
+    const ProcessRun bad = RunLayover("--ads=sometimes");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("--ads wants on, off, fail-load or fail-show"), std::string::npos) << bad.output;
+}
+
 TEST(LayoverExe, ASaveInUseByAnotherProcessStopsTheGame) {
     const std::string save = TempSave("busy.db");
     auto holder = engine::KeyValueStore::Open(save);

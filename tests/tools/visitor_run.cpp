@@ -41,6 +41,7 @@
 #include "game/stations/Officer.h"
 #include "game/stations/Police.h"
 #include "game/stations/SpawnManager.h"
+#include "tests/tools/OffscreenDrawing.h"
 
 namespace {
 
@@ -175,22 +176,10 @@ class Shooter {
 public:
     bool Open(const std::string& dir) {
         dir_ = dir;
-        engine::WindowOptions options;
-        options.size = kShotSize;
-        options.hidden = true;
-        options.vsync = false;
-        options.videoDriver = "offscreen";
-        options.allowHeadlessDriver = true;
-        engine::Window::OpenResult opened = engine::Window::Open(options);
-        if (!opened.window) return Fail(opened.error);
-        window_ = std::move(opened.window);
-        engine::RendererOptions ro;
-        ro.contentDir = ContentDir();
         std::string error;
-        renderer_ = engine::Renderer::Create(ro, error);
-        return renderer_ ? true : Fail(error);
+        return drawing_.Open(kShotSize, ContentDir(), error) ? true : Fail(error);
     }
-    bool Ready() const { return renderer_ != nullptr; }
+    bool Ready() const { return drawing_.renderer != nullptr; }
     bool Taken(const std::string& name) const { return taken_.count(name) > 0; }
     int servingPolls = 0;  ///< polls that found a restaurant table being served
 
@@ -199,11 +188,11 @@ public:
         engine::SceneObject* camera = scene.Find("/Main Camera");
         if (camera) camera->SetPosition(at + glm::vec3(0.0f, 10.0f, -7.8f));
         engine::Scene* scenes[] = {&scene};
-        const glm::ivec2 size = window_->DrawableSize();
-        renderer_->Render(scenes, size);
+        const glm::ivec2 size = drawing_.window->DrawableSize();
+        drawing_.renderer->Render(scenes, size);
         const std::string path = dir_ + "/visitors_" + name + ".png";
         std::string error;
-        if (engine::SavePng(path, renderer_->ReadPixels(size), size, error))
+        if (engine::SavePng(path, drawing_.renderer->ReadPixels(size), size, error))
             std::fprintf(stderr, "visitor_run: saved %s at %.0f s\n", path.c_str(), scene.Time().time);
         else
             std::fprintf(stderr, "visitor_run: %s\n", error.c_str());
@@ -216,8 +205,7 @@ private:
         return false;
     }
     std::string dir_;
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::Renderer> renderer_;
+    tools::OffscreenDrawing drawing_;
     std::map<std::string, bool> taken_;
 };
 
