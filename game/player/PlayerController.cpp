@@ -46,6 +46,8 @@ constexpr float kThrowHeight = 0.25f;
 constexpr double kThrowDelay = 0.15;
 constexpr float kStackTurnDegrees = 15.0f;
 constexpr float kCoinFlightSeconds = 0.25f;
+constexpr float kRackFlightSeconds = 0.25f;
+constexpr float kRackFlightHeight = 0.4f;
 constexpr float kCoinFlightHeight = 0.6f;
 
 void DestroyIfAlive(const engine::Ref<engine::SceneObject>& object) {
@@ -357,9 +359,18 @@ void PlayerController::TryStartServerPurchase(engine::SceneObject& volume) {
 void PlayerController::TryRackServer(engine::SceneObject& volume) {
     ServerRack* rack = volume.GetComponentInParent<ServerRack>();
     if (!rack || rack->IsFull() || carryType != CarryObjType::Server || listCarry.empty()) return;
-    FinishDeliverObj();
-    rack->AddToLast();
+    engine::Ref<engine::SceneObject> carried = listCarry.back();
+    listCarry.pop_back();
     RequestVibration(GetScene());
+    engine::SceneObject* model = carried.Get();
+    if (!model) return rack->AddToLast();
+    // The carried server flies into the first empty slot, which switches on as it lands.
+    model->SetParent(nullptr);
+    engine::Ref<ServerRack> into(rack);
+    engine::TweenJump(*model, rack->GetLastPosition(), kRackFlightHeight, 1, kRackFlightSeconds, [carried, into] {
+        DestroyIfAlive(carried);
+        if (into) into->AddToLast();
+    });
 }
 
 void PlayerController::TryStartCoinCollection(engine::SceneObject& volume) {
