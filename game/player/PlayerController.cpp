@@ -50,6 +50,12 @@ constexpr float kRackFlightSeconds = 0.25f;
 constexpr float kRackFlightHeight = 0.4f;
 constexpr float kCoinFlightHeight = 0.6f;
 
+// The start panel holds play until the first tap: until then no pad reacts.
+bool Playing(const engine::Scene& scene) {
+    const UiManager* ui = UiManager::In(scene);
+    return !ui || ui->tapToStart;
+}
+
 void DestroyIfAlive(const engine::Ref<engine::SceneObject>& object) {
     if (object) object->GetScene().Destroy(object.Get());
 }
@@ -99,7 +105,7 @@ void PlayerController::OnDestroy() {
 }
 
 void PlayerController::OnFrame() {
-    if (UiManager::In(GetScene()) && !UiManager::In(GetScene())->tapToStart) return;
+    if (!Playing(GetScene())) return;
     UpdateCarryAnimation();
 }
 
@@ -164,6 +170,7 @@ size_t PlayerController::CarriedAndIncoming() const { return listCarry.size() + 
 // --- trigger reactions ---------------------------------------------------------------------
 
 void PlayerController::OnTriggerEnter(const engine::TriggerEvent& event) {
+    if (!Playing(GetScene())) return;
     engine::SceneObject& volume = *event.other;
     if (event.tag == tags::kTriggerArea) PopPad(volume);
     if (event.tag == tags::kTrigger) ReactToStation(event);
@@ -282,7 +289,7 @@ void PlayerController::TryEscort(Customer& visitor) {
 }
 
 void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
-    if (event.tag != tags::kTrigger) return;
+    if (event.tag != tags::kTrigger || !Playing(GetScene())) return;
     engine::SceneObject& volume = *event.other;
     if (!isGetObjects) TryStartPickUp(volume);
     if (event.name == volumes::kBedHolderTrigger && !isUnlockBed) TryStartBedPayment(volume);

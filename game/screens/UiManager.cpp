@@ -112,6 +112,7 @@ void UiManager::ConnectInputs() {
     if (retryButton) retryButton->onClick.Subscribe(*this, &UiManager::RetryButton);
     if (!joystick && playerController) joystick = playerController->Object().GetComponent<engine::JoystickMover>();
     if (joystick) {
+        joystick->SetEnabled(tapToStart);  // the player stands still until the first tap
         joystick->onMoveStart.Subscribe(*this, &UiManager::OnJoystickMoveStart);
         joystick->onMoveEnd.Subscribe(*this, &UiManager::OnJoystickMoveEnd);
     }
@@ -120,6 +121,7 @@ void UiManager::ConnectInputs() {
 void UiManager::TapToStart() {
     tapToStart = true;
     if (startPanel) startPanel->SetActive(false);
+    if (joystick) joystick->SetEnabled(true);
     StartRoutine(ShowRatings());
 }
 
