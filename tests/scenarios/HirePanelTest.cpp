@@ -128,7 +128,9 @@ TEST(HirePanel, EveryHirePadOpensThePanelForItsAreaWithItsPicture) {
         ASSERT_NE(area, nullptr);
         SCOPED_TRACE(area->Object().Name());
         // The server room hires nobody; its pad is there for its "MiningSpeed" upgrade.
-        if (area->Object().Name() != "ServerRoom") EXPECT_GT(area->maxWorkers, 0);
+        if (area->Object().Name() != "ServerRoom") {
+            EXPECT_GT(area->maxWorkers, 0);
+        }
         Player(game).Object().SetPosition(pad->Position());
         game.Step(3);
         ASSERT_TRUE(HirePanel(game).Object().ActiveSelf());
