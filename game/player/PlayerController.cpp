@@ -540,6 +540,10 @@ void PlayerController::HandOverServer(Manufacture& machine) {
     engine::SceneObject* server = machine.TakeServer();
     engine::SceneObject* hand = FindTemplate(TextOf(CarryObjType::Server));
     if (!server) return;
+    // The payment that bought this server may not have woken since its last step; the
+    // machine asks the full price again now, so it must not go on paying for the next one.
+    isBuyServer = false;
+    ++latestServerPayment_;
     if (hand) {
         carryType = CarryObjType::Server;
         LaunchItem(*server, *hand, CarryObjType::Server);

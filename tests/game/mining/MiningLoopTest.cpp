@@ -61,6 +61,22 @@ TEST(MiningLoop, AServerIsPaidLikeALockAndFliesIntoFreeHands) {
     EXPECT_FALSE(machine.HasServerReady());
 }
 
+TEST(MiningLoop, StayingOnTheOutputPadBuysOneServerWhateverTheFrameRate) {
+    // A slow frame holds a physics step before the payment wakes, so the hand-over
+    // comes first; the payment must end there rather than pay for the next server.
+    for (const double frame : {1.0 / 60.0, 1.0 / 30.0, 1.0 / 20.0}) {
+        SCOPED_TRACE(frame);
+        GameWorld world;
+        Room r(world, 100);
+        r.player->Object().SetPosition(kOutputPad);
+        world.Step(static_cast<int>(6.0 / frame), frame);
+        EXPECT_EQ(r.player->listCarry.size(), 1u);
+        EXPECT_EQ(r.player->cashAmount, 60);
+        EXPECT_EQ(r.room->machine->serverRemain, 40);
+        EXPECT_TRUE(r.room->machine->HasServerReady()) << "the next server waits, unpaid";
+    }
+}
+
 TEST(MiningLoop, SteppingOffKeepsThePartPaymentAcrossAReload) {
     GameWorld world;
     Room r(world, 100);
