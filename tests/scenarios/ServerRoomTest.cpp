@@ -28,11 +28,11 @@ const glm::vec2 kHallNorth{1.2f, 4.0f};
 const glm::vec2 kConcourse{1.2f, 8.0f};
 const glm::vec2 kConcourseEast{13.9f, 8.0f};
 const glm::vec2 kRoomDoor{13.9f, 15.0f};
-const glm::vec2 kLaneEast{16.0f, 17.3f};
-const glm::vec2 kLaneWest{9.6f, 17.3f};
+const glm::vec2 kLaneEast{16.0f, 16.8f};
+const glm::vec2 kLaneWest{9.6f, 16.8f};
 const glm::vec2 kMachinePad{16.0f, 18.2f};
 const glm::vec2 kMachineOutput{16.0f, 18.95f};
-const glm::vec2 kRack1Pad{9.6f, 18.9f};
+const glm::vec2 kRack1Pad{9.6f, 18.3f};
 const glm::vec2 kRack1Front{9.6f, 20.05f};
 const glm::vec2 kRack1Coins{10.6f, 19.75f};
 
@@ -106,6 +106,35 @@ TEST(ServerRoom, TheMiningLoopPaysIntoTheTokenBalanceAndSurvivesARetry) {
     EXPECT_EQ(game.Player().btcAmount, tokens);
     EXPECT_EQ(HudTokens(game), game::UiManager::FormatTokens(tokens));
     EXPECT_EQ(game.Player().cashAmount, 360);
+}
+
+// Standing on a rack's front or its coin pad must not pay into the lock of the rack
+// beside it, whichever racks are open yet.
+TEST(ServerRoom, StandingOnARacksPadsPaysIntoNoNeighbouringLock) {
+    for (int open : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(open) + " racks open");
+        GameScene game;
+        game.store.SetInt("TotalCash", 5000);
+        game.store.SetInt("ServerRoom Machine", 1);
+        for (int i = 1; i <= open; ++i) game.store.SetInt("ServerRoom Rack" + std::to_string(i), 1);
+        ASSERT_TRUE(game.Load());
+        game.Step();
+        game.Scene().Find("/HUD/StartPanel/TapButton")->GetComponent<engine::Button>()->onClick.Fire();
+        game.Step();
+        for (int i = 1; i <= open; ++i) {
+            for (const char* pad : {"RackTrigger", "CoinTrigger"}) {
+                SCOPED_TRACE(std::string("Rack") + std::to_string(i) + " " + pad);
+                engine::SceneObject* volume =
+                    game.Scene().Find("/ServerRoom/Rack" + std::to_string(i) + "/Cabinet/" + pad);
+                ASSERT_NE(volume, nullptr);
+                game.Player().Object().SetPosition(volume->Position());
+                game.StepSeconds(1.0);
+                EXPECT_EQ(game.Player().cashAmount, 5000);
+                game.Player().Object().SetPosition({12.0f, 0.0f, 14.0f});
+                game.StepSeconds(0.2);
+            }
+        }
+    }
 }
 
 }  // namespace
