@@ -190,7 +190,7 @@ public:
     static constexpr std::string_view kTypeName = "TextInput";
     static void RegisterFields(Fields<TextInput>& f);
 
-    std::string text;                            ///< The value, UTF-8; writable while not being edited.
+    std::string text;                            ///< The value, UTF-8; a write while it is edited ends the editing.
     std::string placeholder;                     ///< Shown greyed while the value is empty.
     Color color{1.0f, 1.0f, 1.0f, 1.0f};         ///< Field fill, display RGBA.
     Color textColor{0.17f, 0.18f, 0.26f, 1.0f};  ///< Text colour, display RGBA.
@@ -210,6 +210,8 @@ public:
 private:
     friend class detail::ScreenBuilder;
     bool editing_ = false;
+    std::string built_;        // the value as the last frame's editing left it
+    uint32_t generation_ = 0;  // part of the field's identity for the editor; a new one drops the keyboard
 };
 
 /// A two-state switch drawn with one of two images (or a pill switch when none

@@ -129,8 +129,13 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
     const size_t capacity = static_cast<size_t>(std::clamp(input.maxLength, 1, kMaxFieldBytes)) + 1;
     scratch_.assign(capacity, '\0');
     std::memcpy(scratch_.data(), input.text.data(), Utf8Prefix(input.text, capacity - 1));
+    // The editor keeps its own copy of the value while it has the keyboard and would put it
+    // back over a value the game wrote since (a panel emptying or filling its field): the
+    // game's value stands, and the field becomes a new one for the editor, without the keyboard.
+    if (input.editing_ && input.text != input.built_) ++input.generation_;
 
     ImGui::PushID(&input);
+    ImGui::PushID(static_cast<int>(input.generation_));
     ImGui::PushFont(font);
     ImGui::SetWindowFontScale(pixels / font->FontSize);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
@@ -150,11 +155,14 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
     ImGui::SetWindowFontScale(1.0f);
     ImGui::PopFont();
     ImGui::PopID();
+    ImGui::PopID();
 
     fieldEditing_ = fieldEditing_ || input.editing_;
-    if (!changed) return;
-    input.text = scratch_.data();
-    changed_.push_back(&input);
+    if (changed) {
+        input.text = scratch_.data();
+        changed_.push_back(&input);
+    }
+    input.built_ = input.text;
 }
 
 void ScreenBuilder::FireTextChanges() {

@@ -168,6 +168,39 @@ TEST_F(ScreensTest, TypingIntoAFieldDoesNotSteerAndEnterGivesTheKeyboardBack) {
     EXPECT_EQ(kit.KeyEvent(Key::W, true), kJoystick);
 }
 
+TEST_F(ScreensTest, AValueTheGameWritesWhileTheFieldIsEditedStandsAndTakesTheKeyboard) {
+    // A button pressed while the field still has the keyboard empties it (or a max
+    // button fills it): the written value must not be put back by the field's own copy.
+    const char* const written[] = {"", "765"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(written[i]);
+        auto* input = Add<TextInput>(root, "Amount", {800, 130}, {0.0f, 200.0f * static_cast<float>(i)});
+        std::vector<std::string> values;
+        auto sub = input->onValueChanged.Subscribe([&](const std::string& v) { values.push_back(v); });
+        kit.Frame();
+        Tap(Centre(*input));
+        kit.Type("1235");
+        kit.Frame();
+        ASSERT_TRUE(input->IsEditing());
+        input->text = written[i];
+        kit.Frame(2);
+        EXPECT_EQ(input->text, written[i]);
+        EXPECT_EQ(values, (std::vector<std::string>{"1235"}));
+        EXPECT_FALSE(input->IsEditing());
+        EXPECT_FALSE(kit.screens.WantsTextInput());
+        // A later tap (not a double tap, which selects the whole value) edits the written value.
+        kit.Frame(30);
+        Tap(Centre(*input));
+        kit.Type("9");
+        kit.Frame();
+        EXPECT_EQ(input->text, std::string(written[i]) + "9");
+        kit.KeyEvent(Key::Enter, true);
+        kit.Frame();
+        kit.KeyEvent(Key::Enter, false);
+        kit.Frame();
+    }
+}
+
 TEST_F(ScreensTest, ATapShorterThanAFrameStillFocusesATextField) {
     auto* input = Add<TextInput>(root, "Name", {800, 130});
     kit.Frame();
