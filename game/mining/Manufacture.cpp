@@ -20,11 +20,11 @@ constexpr int32_t kObjectLargeStep = 100;  // a server is paid like an object lo
 void Manufacture::RegisterFields(engine::Fields<Manufacture>& f) {
     f.Add("holder", &Manufacture::holder);
     f.Add("manufacture", &Manufacture::manufacture);
-    f.Add("serverTemplate", &Manufacture::serverTemplate);
+    f.Required("serverTemplate", &Manufacture::serverTemplate);
     f.Add("unlockPrice", &Manufacture::unlockPrice);
     f.Add("unlockText", &Manufacture::unlockText);
     f.Add("serverPrice", &Manufacture::serverPrice);
-    f.Add("serverText", &Manufacture::serverText);
+    f.Required("serverText", &Manufacture::serverText);
 }
 
 void Manufacture::OnCreate() { dataKey = StationKeyOf(Object()); }

@@ -14,14 +14,14 @@
 namespace game {
 
 void ServerRack::RegisterFields(engine::Fields<ServerRack>& f) {
-    f.Add("coinTemplate", &ServerRack::coinTemplate);
+    f.Required("coinTemplate", &ServerRack::coinTemplate);
     f.Add("holder", &ServerRack::holder);
     f.Add("rack", &ServerRack::rack);
-    f.Add("server", &ServerRack::server);
-    f.Add("coin", &ServerRack::coin);
+    f.Required("server", &ServerRack::server);
+    f.Required("coin", &ServerRack::coin);
     f.Add("unlockPrice", &ServerRack::unlockPrice);
     f.Add("unlockText", &ServerRack::unlockText);
-    f.Add("serverNumText", &ServerRack::serverNumText);
+    f.Required("serverNumText", &ServerRack::serverNumText);
     f.Add("activedCount", &ServerRack::activedCount);
     f.Add("coinValue", &ServerRack::coinValue);
     f.Add("coinValueText", &ServerRack::coinValueText);

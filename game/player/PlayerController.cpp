@@ -72,8 +72,9 @@ void PlayerController::RegisterFields(engine::Fields<PlayerController>& f) {
 void PlayerController::OnCreate() {
     GetScene().Publish(this);
     GetScene().Publish<Wallet>(this);
-    // Before any start, so that a panel shown at scene start already sees the balances.
-    LoadTokens();
+    // Before any start, so that a panel shown at scene start already sees the balances;
+    // a scene loaded without a save (a content check) has none to read.
+    if (GetScene().GetServices().store) LoadTokens();
 }
 
 void PlayerController::OnStart() {

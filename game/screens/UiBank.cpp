@@ -13,10 +13,10 @@
 namespace game {
 
 void UiBank::RegisterFields(engine::Fields<UiBank>& f) {
-    f.Add("swapText", &UiBank::swapText);
-    f.Add("inputField", &UiBank::inputField);
-    f.Add("maxButton", &UiBank::maxButton);
-    f.Add("swapButton", &UiBank::swapButton);
+    f.Required("swapText", &UiBank::swapText);
+    f.Required("inputField", &UiBank::inputField);
+    f.Required("maxButton", &UiBank::maxButton);
+    f.Required("swapButton", &UiBank::swapButton);
     f.Add("balanceText", &UiBank::balanceText);
 }
 

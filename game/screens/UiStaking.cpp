@@ -12,13 +12,13 @@
 namespace game {
 
 void UiStaking::RegisterFields(engine::Fields<UiStaking>& f) {
-    f.Add("tvlText", &UiStaking::tvlText);
-    f.Add("rewardText", &UiStaking::rewardText);
-    f.Add("inputField", &UiStaking::inputField);
-    f.Add("maxButton", &UiStaking::maxButton);
-    f.Add("stakeButton", &UiStaking::stakeButton);
-    f.Add("unstakeButton", &UiStaking::unstakeButton);
-    f.Add("claimButton", &UiStaking::claimButton);
+    f.Required("tvlText", &UiStaking::tvlText);
+    f.Required("rewardText", &UiStaking::rewardText);
+    f.Required("inputField", &UiStaking::inputField);
+    f.Required("maxButton", &UiStaking::maxButton);
+    f.Required("stakeButton", &UiStaking::stakeButton);
+    f.Required("unstakeButton", &UiStaking::unstakeButton);
+    f.Required("claimButton", &UiStaking::claimButton);
     f.Add("balanceText", &UiStaking::balanceText);
 }
 

@@ -12,10 +12,10 @@
 namespace game {
 
 void UiSwap::RegisterFields(engine::Fields<UiSwap>& f) {
-    f.Add("swapText", &UiSwap::swapText);
-    f.Add("inputField", &UiSwap::inputField);
-    f.Add("maxButton", &UiSwap::maxButton);
-    f.Add("swapButton", &UiSwap::swapButton);
+    f.Required("swapText", &UiSwap::swapText);
+    f.Required("inputField", &UiSwap::inputField);
+    f.Required("maxButton", &UiSwap::maxButton);
+    f.Required("swapButton", &UiSwap::swapButton);
     f.Add("balanceText", &UiSwap::balanceText);
 }
 

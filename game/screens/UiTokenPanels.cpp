@@ -8,9 +8,9 @@
 namespace game {
 
 void UiTokenPanels::RegisterFields(engine::Fields<UiTokenPanels>& f) {
-    f.Add("openButton", &UiTokenPanels::openButton);
-    f.Add("closeButton", &UiTokenPanels::closeButton);
-    f.Add("root", &UiTokenPanels::root);
+    f.Required("openButton", &UiTokenPanels::openButton);
+    f.Required("closeButton", &UiTokenPanels::closeButton);
+    f.Required("root", &UiTokenPanels::root);
     f.Add("tabs", &UiTokenPanels::tabs);
     f.Add("pages", &UiTokenPanels::pages);
     f.Add("activeTabColor", &UiTokenPanels::activeTabColor);
