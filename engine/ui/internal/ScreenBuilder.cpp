@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine::detail {
 
@@ -11,23 +12,38 @@ namespace {
 
 constexpr int32_t kMaxFieldBytes = 1024;
 
-// The longest prefix of `text` within `bytes` that does not cut a UTF-8 sequence.
-size_t Utf8Prefix(const std::string& text, size_t bytes) {
-    if (text.size() <= bytes) return text.size();
-    size_t n = bytes;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return n;
-}
+// What the field's callback needs: the stand-ins, the length limit and what the field accepts.
+struct FieldContext {
+    const WideCharStandIns* standIns;
+    size_t maxBytes;
+    TextContent content;
+};
 
-// Typing is filtered after each edit, so pasted text and several characters typed in
-// one frame are held to the field's content just as single key presses are.
-int FilterEdit(ImGuiInputTextCallbackData* data) {
-    const auto& input = *static_cast<const TextInput*>(data->UserData);
-    const std::string typed(data->Buf, static_cast<size_t>(data->BufTextLen));
-    const std::string kept = FilterFieldText(input.content, typed);
-    if (kept == typed) return 0;
-    data->DeleteChars(0, data->BufTextLen);
-    data->InsertChars(0, kept.c_str());
+// Turns a typed stand-in carrier into its stand-in, and keeps an edit within
+// the field's length in bytes of the real text, which stand-ins make longer
+// than the edited one, by dropping what was just typed beyond it.
+int FieldCallback(ImGuiInputTextCallbackData* data) {
+    const auto* field = static_cast<const FieldContext*>(data->UserData);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
+        data->EventChar = static_cast<ImWchar>(WideCharStandIns::FromCarrier(data->EventChar));
+        return 0;
+    }
+    // Typing is filtered after each edit, so pasted text and several characters typed in
+    // one frame are held to the field's content just as single key presses are.
+    if (field->content != TextContent::Any) {
+        const std::string typed(data->Buf, static_cast<size_t>(data->BufTextLen));
+        const std::string kept = FilterFieldText(field->content, typed);
+        if (kept != typed) {
+            data->DeleteChars(0, data->BufTextLen);
+            data->InsertChars(0, kept.c_str());
+        }
+    }
+    while (data->CursorPos > 0 &&
+           field->standIns->Decode(std::string_view(data->Buf, size_t(data->BufTextLen))).size() > field->maxBytes) {
+        int start = data->CursorPos - 1;
+        while (start > 0 && (static_cast<unsigned char>(data->Buf[start]) & 0xC0) == 0x80) --start;
+        data->DeleteChars(start, data->CursorPos - start);
+    }
     return 0;
 }
 
@@ -126,9 +142,14 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
     PaintFieldBack(paint_, input, rect, input.editing_);
     const float pixels = TextPixels(paint_, input.fontSize);
     ImFont* font = fonts_.Pick(pixels);
-    const size_t capacity = static_cast<size_t>(std::clamp(input.maxLength, 1, kMaxFieldBytes)) + 1;
+    const size_t maxBytes = static_cast<size_t>(std::clamp(input.maxLength, 1, kMaxFieldBytes));
+    // A value set with broken UTF-8 is mended before it is shown or edited, so a keystroke lands in valid text.
+    if (!IsValidUtf8(input.text)) input.text = RepairUtf8(input.text);
+    const std::string shown = standIns_.Encode(std::string_view(input.text).substr(0, Utf8Prefix(input.text, maxBytes)));
+    const size_t capacity = maxBytes + 1;
     scratch_.assign(capacity, '\0');
-    std::memcpy(scratch_.data(), input.text.data(), Utf8Prefix(input.text, capacity - 1));
+    std::memcpy(scratch_.data(), shown.data(), shown.size());
+    FieldContext editing{&standIns_, maxBytes, input.content};
     // The editor keeps its own copy of the value while it has the keyboard and would put it
     // back over a value the game wrote since (a panel emptying or filling its field): the
     // game's value stands, and the field becomes a new one for the editor, without the keyboard.
@@ -144,11 +165,9 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, ToU32(input.textColor, 0.45f));
     ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
     ImGui::SetNextItemWidth(rect.size.x);
-    const bool filtered = input.content != TextContent::Any;
-    const bool changed =
-        ImGui::InputTextWithHint("##field", input.placeholder.c_str(), scratch_.data(), capacity,
-                                 filtered ? ImGuiInputTextFlags_CallbackEdit : ImGuiInputTextFlags_None,
-                                 filtered ? FilterEdit : nullptr, &input);
+    const bool changed = ImGui::InputTextWithHint("##field", input.placeholder.c_str(), scratch_.data(), capacity,
+                                                  ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit,
+                                                  FieldCallback, &editing);
     input.editing_ = ImGui::IsItemActive();
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
@@ -159,7 +178,7 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
 
     fieldEditing_ = fieldEditing_ || input.editing_;
     if (changed) {
-        input.text = scratch_.data();
+        input.text = standIns_.Decode(scratch_.data());
         changed_.push_back(&input);
     }
     input.built_ = input.text;

@@ -95,6 +95,8 @@ TEST(SaveKeys, TheLayoutKnowsItsKeysAndNothingElse) {
         {"TotalBTC", engine::ValueKind::String},         {"StakedBTC", engine::ValueKind::String},
         {"RewardBTC", engine::ValueKind::String},        {"Restaurant Table1_serverRemain", engine::ValueKind::Int},
         {"totalBTC", std::nullopt},
+        {"MusicState", engine::ValueKind::String},       {"FrameRate", engine::ValueKind::Int},
+        {"ChosenCharacter", engine::ValueKind::Int},     {"chosenCharacter", std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
