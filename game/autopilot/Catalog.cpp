@@ -5,6 +5,8 @@
 #include "game/areas/Block.h"
 #include "game/areas/ObjectLock.h"
 #include "game/core/Names.h"
+#include "game/mining/Manufacture.h"
+#include "game/mining/ServerRack.h"
 #include "game/stations/Bed.h"
 #include "game/stations/Clean.h"
 #include "game/stations/Officer.h"
@@ -29,7 +31,7 @@ void GatherVolume(Catalog& catalog, engine::SceneObject& o) {
         catalog.bins.emplace_back(&o);
     else if (name == volumes::kUIHireTrigger)
         catalog.hirePads.emplace_back(&o);
-    else if (name == volumes::kObjectTrigger || name == volumes::kBedHolderTrigger)
+    else if (name == volumes::kObjectTrigger || name == volumes::kBedHolderTrigger || name == volumes::kServerOutTrigger)
         catalog.payPads.emplace_back(&o);
 }
 
@@ -42,6 +44,8 @@ Catalog::Catalog(const engine::Scene& scene) {
     Gather(scene, cleans);
     Gather(scene, locks);
     Gather(scene, areas);
+    Gather(scene, racks);
+    Gather(scene, makers);
     std::vector<engine::Ref<engine::Volume>> volumes;
     Gather(scene, volumes);
     for (const engine::Ref<engine::Volume>& v : volumes)

@@ -16,8 +16,12 @@
 #include "game/core/Kinds.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/mining/Manufacture.h"
+#include "game/mining/ServerRack.h"
 #include "game/player/PlayerController.h"
 #include "game/screens/RateUsDialog.h"
+#include "game/screens/TokenAmounts.h"
+#include "game/screens/UiTokenPanels.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/UiUpgrade.h"
 #include "game/screens/UiWorker.h"
@@ -34,6 +38,12 @@ namespace {
 
 // Seconds of waiting the area named by the urgency indicator is given ahead of the others.
 constexpr double kIndicatorHeadStart = 15.0;
+// A coin stack is worth the walk once it holds this many coins.
+constexpr size_t kCoinsWorthAWalk = 20;
+// Tokens are sold for cash once they are worth this much. [cash]
+constexpr double kTokensWorthSelling = 150.0;
+// Cash kept back when buying a server, so that the services' pads still get paid.
+constexpr int32_t kServerReserve = 20;
 // An upgrade is bought ahead of a lock when it costs at most this share of the cheapest lock.
 constexpr double kUpgradeShareOfLock = 0.6;
 
@@ -103,6 +113,7 @@ Goal Planner::Next(engine::Scene& scene, double now) {
     if (goal.kind == GoalKind::None) goal = DeliverVisitor(scene, *player);
     if (goal.kind == GoalKind::None) goal = PayCheapestUnlock(scene, *player, now);
     if (goal.kind == GoalKind::None) goal = Shop(scene, *player, now);
+    if (goal.kind == GoalKind::None) goal = Mine(scene, *player, now);
     if (goal.kind == GoalKind::None) {
         std::vector<Task> tasks = WaitingTasks(scene, now);
         std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.waited > b.waited; });
@@ -158,6 +169,8 @@ Goal Planner::TapPrompts(engine::Scene& scene) const {
         if (auto* tap = ui->startPanel->GetComponentInChildren<engine::Button>()) return TapGoal("tap to start", tap);
     for (const auto& dialog : Survey::All<RateUsDialog>(scene))
         if (Shown(dialog->panel.Get()) && dialog->laterButton) return TapGoal("rating prompt: later", dialog->laterButton.Get());
+    for (UiTokenPanels* panels : Survey::All<UiTokenPanels>(scene))
+        if (Shown(panels->root.Get()) && panels->closeButton) return TapGoal("close the token panels", panels->closeButton.Get());
     UiWorker* hire = ui->uiHireManager.Get();
     if (!hire) return {};
     if (Shown(hire->upgradePanel.Get()) && hire->upgradeCloseButton)
@@ -262,6 +275,61 @@ Goal Planner::Shop(engine::Scene& scene, PlayerController& player, double now) c
             break;
         }
     return best;
+}
+
+Goal Planner::Mine(engine::Scene& scene, PlayerController& player, double now) const {
+    const engine::Ref<PlayerController> me = &player;
+    ServerRack* freeRack = nullptr;
+    for (const auto& rack : catalog_->racks)
+        if (!freeRack && rack && Shown(rack->rack.Get()) && !rack->IsFull()) freeRack = rack.Get();
+    // A server in the hands goes to a rack with a free slot.
+    if (!player.listCarry.empty() && player.carryType == PlayerCarryObjType::Server) {
+        if (!freeRack) return {};
+        Goal goal = EnterGoal("rack a server in " + freeRack->dataKey, Survey::FindBelow(&freeRack->Object(), volumes::kRackTrigger),
+                              [me] { return !me || me->listCarry.empty() || me->carryType != PlayerCarryObjType::Server; });
+        goal.keepKind = Kind(PlayerCarryObjType::Server);
+        goal.reenter = true;
+        return Shown(goal.target.Get()) && !Avoided(goal, now) ? goal : Goal{};
+    }
+    if (!player.listCarry.empty()) return {};
+    for (const auto& rack : catalog_->racks) {
+        if (!rack || !Shown(rack->rack.Get()) || rack->coinList.size() < kCoinsWorthAWalk) continue;
+        const engine::Ref<ServerRack> r = rack;
+        Goal goal = EnterGoal("collect the coins of " + rack->dataKey, Survey::FindBelow(&rack->Object(), volumes::kCoinTrigger),
+                              [r] { return !r || r->coinList.empty(); });
+        goal.progress = [r] { return r ? static_cast<int64_t>(r->coinList.size()) : 0; };
+        goal.reenter = true;
+        goal.standLimit = 15.0;
+        if (Shown(goal.target.Get()) && !Avoided(goal, now)) return goal;
+    }
+    // Tokens worth a payout are sold at the bank: the token pill, the bank tab, all of it, sell, close.
+    UiTokenPanels* panels = Survey::All<UiTokenPanels>(scene).empty() ? nullptr : Survey::All<UiTokenPanels>(scene).front();
+    engine::SceneObject* bankTab = scene.Find("/TokenPanels/Backdrop/Card/Tabs/Bank");
+    engine::SceneObject* max = scene.Find("/TokenPanels/Backdrop/Card/BankPage/Max");
+    engine::SceneObject* sell = scene.Find("/TokenPanels/Backdrop/Card/BankPage/Sell");
+    if (panels && panels->openButton && panels->closeButton && bankTab && max && sell &&
+        static_cast<double>(player.btcAmount) * kCashPerToken >= kTokensWorthSelling && !Avoided("sell the tokens", now)) {
+        Goal goal;
+        goal.kind = GoalKind::Tap;
+        goal.what = "sell the tokens";
+        goal.buttons = {&panels->openButton->Object(), bankTab, max, sell, &panels->closeButton->Object()};
+        const ObjectRef close = &panels->closeButton->Object();
+        goal.done = [me, close] { return !me || (me->btcAmount * kCashPerToken < 1.0 && !Shown(close.Get())); };
+        return goal;
+    }
+    // A server is bought when a rack has room for it and the wallet can spare it.
+    if (!freeRack) return {};
+    for (const auto& maker : catalog_->makers) {
+        if (!maker || !maker->IsUnlocked() || !maker->HasServerReady() || player.cashAmount < maker->serverPrice + kServerReserve)
+            continue;
+        Goal goal = EnterGoal("buy a server at " + maker->dataKey, Survey::FindBelow(&maker->Object(), volumes::kServerOutTrigger),
+                              [me] { return !me || (!me->listCarry.empty() && me->carryType == PlayerCarryObjType::Server); });
+        goal.progress = [me] { return me ? int64_t{me->cashAmount} : 0; };
+        goal.reenter = true;
+        goal.standLimit = 15.0;
+        if (Shown(goal.target.Get()) && !Avoided(goal, now)) return goal;
+    }
+    return {};
 }
 
 std::vector<Planner::Task> Planner::WaitingTasks(engine::Scene& scene, double now) {

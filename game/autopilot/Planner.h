@@ -64,6 +64,7 @@ private:
     Goal DeliverVisitor(engine::Scene& scene, PlayerController& player) const;
     Goal PayCheapestUnlock(engine::Scene& scene, PlayerController& player, double now) const;
     Goal Shop(engine::Scene& scene, PlayerController& player, double now) const;
+    Goal Mine(engine::Scene& scene, PlayerController& player, double now) const;
     Goal Prepare(engine::Scene& scene, Task task, PlayerController& player) const;
     Goal Fetch(engine::Scene& scene, const std::string& kind, const std::string& forWhat, PlayerController& player) const;
     Goal EmptyHands(engine::Scene& scene, PlayerController& player, const std::string& forWhat) const;
