@@ -117,3 +117,23 @@ TEST(GuidanceArrow, TheFirstPadHintShowsUntilThePlayerStandsOnAPadAndThenNeverAg
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Autopilot, SellsTokensWorthAPayoutThroughTheBankPanelsButtons) {
+    Piloted run(1);
+    run.game.store.SetString("TotalBTC", "0.004");  // 400 cash at the bank
+    ASSERT_TRUE(run.game.Load());
+    bool sawSale = false;
+    for (double t = 0.0; t < 20.0 && run.game.Player().btcAmount > 1e-6f; t += scenario::kFrame) {
+        sawSale = sawSale || run.pilot.Current().what == "sell the tokens";
+        run.Frame();
+    }
+    EXPECT_TRUE(sawSale);
+    EXPECT_LT(run.game.Player().btcAmount, 1e-6f) << "the tokens were not sold";
+    EXPECT_GE(run.game.Player().cashAmount, 350) << "the sale paid too little";
+    run.Play(2.0);
+    EXPECT_FALSE(run.game.Scene().Find("/TokenPanels/Backdrop")->ActiveInHierarchy()) << "the panels were left open";
+}
+
+}  // namespace
