@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,6 +108,20 @@ public:
     template <class S>
     S* FindSystem() const;
 
+    // --- published controllers ------------------------------------------------
+    /// Publishes `controller` as this scene's one `T`: a scene-wide controller, or a
+    /// service one offers under a narrow interface. `controller` is a component (or
+    /// another Anchored object); it reads as withdrawn once freed. A second live `T`
+    /// is a programming error.
+    template <class T>
+    void Publish(T* controller);
+    /// Withdraws `controller` when it is the published `T`.
+    template <class T>
+    void Withdraw(const T* controller);
+    /// The published `T`; null when none is, or it is gone.
+    template <class T>
+    T* Published() const;
+
     // --- the frame loop -------------------------------------------------------
     /// Steps one frame of `frameSeconds` real seconds. [Limit: >= 0]
     void Step(double frameSeconds);
@@ -161,6 +176,11 @@ private:
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
+    struct PublishedEntry {
+        void* controller = nullptr;
+        Ref<Anchored> owner;  // reads as absent once the controller is freed
+    };
+    std::unordered_map<std::type_index, PublishedEntry> published_;
     double fixedAccumulator_ = 0.0;
     size_t objectCount_ = 0;
     int loading_ = 0;
@@ -181,6 +201,28 @@ template <class S>
 S* Scene::FindSystem() const {
     auto it = systemsByType_.find(std::type_index(typeid(S)));
     return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+template <class T>
+void Scene::Publish(T* controller) {
+    PublishedEntry& entry = published_[std::type_index(typeid(T))];
+    assert(!entry.owner && "a second scene-wide controller of one kind in one scene");
+    Anchored* owner = dynamic_cast<Anchored*>(controller);
+    assert((!controller || owner) && "a published controller is a component");
+    entry = {controller, Ref<Anchored>(owner)};
+}
+
+template <class T>
+void Scene::Withdraw(const T* controller) {
+    auto it = published_.find(std::type_index(typeid(T)));
+    if (it != published_.end() && it->second.controller == controller) published_.erase(it);
+}
+
+template <class T>
+T* Scene::Published() const {
+    auto it = published_.find(std::type_index(typeid(T)));
+    if (it == published_.end() || !it->second.owner) return nullptr;
+    return static_cast<T*>(it->second.controller);
 }
 
 }  // namespace engine

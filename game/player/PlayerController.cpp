@@ -65,7 +65,10 @@ void PlayerController::RegisterFields(engine::Fields<PlayerController>& f) {
 
 // --- lifecycle ----------------------------------------------------------------------
 
-void PlayerController::OnCreate() { instance = this; }
+void PlayerController::OnCreate() {
+    instance = this;
+    GetScene().Publish<Wallet>(this);
+}
 
 void PlayerController::OnStart() {
     anim = Object().GetComponent<engine::Animator>();
@@ -78,6 +81,7 @@ void PlayerController::OnStart() {
 void PlayerController::OnDestroy() {
     SaveNow();
     if (instance == this) instance = nullptr;
+    GetScene().Withdraw<Wallet>(this);
 }
 
 void PlayerController::OnFrame() {
@@ -203,7 +207,7 @@ bool PlayerController::TryServeSeat(SittingTrigger& seat) {
     if (listCarry.empty() || seat.customerType != CustomerType::FastFood || !SameMember(carryType, seat.requestType))
         return false;
     RequestVibration();
-    seat.ServiceCustomerRequest(nullptr);
+    seat.ServiceCustomerRequest(&Object());
     FinishDeliverObj();
     return true;
 }
@@ -240,7 +244,7 @@ void PlayerController::TryServeBed(engine::SceneObject& volume) {
 void PlayerController::TryDeliverPassport(engine::SceneObject& volume) {
     Officer* officer = volume.GetComponentInParent<Officer>();
     if (carryType != CarryObjType::Passport || !officer || !officer->isMissingPartport) return;
-    officer->ResolveIssue(nullptr);
+    officer->ResolveIssue(&Object());
     RequestVibration();
 }
 
@@ -257,10 +261,7 @@ void PlayerController::TryEscort(Customer& visitor) {
     TakeVisitorIntoHands(visitor.customerType);
     visitor.Object().SetActive(false);
     Block* immigration = SpawnManager::instance ? SpawnManager::instance->immigrationBlock.Get() : nullptr;
-    if (immigration) {
-        if (Police* desk = visitor.myPolice.Get()) ListAdd(immigration->waitingPolices, desk);
-        ListRemove(immigration->waitingCustomers, &visitor);
-    }
+    if (immigration) immigration->TakeHeldCustomer(visitor);
     visitor.isActive = false;
     GetScene().Destroy(&visitor.Object(), Customer::kVanishDestroyDelay);
     RequestVibration();

@@ -10,6 +10,8 @@
 #include "engine/time/Routine.h"
 #include "engine/time/RoutineScheduler.h"
 #include "game/core/Kinds.h"
+#include "game/player/ItemCarrier.h"
+#include "game/player/Wallet.h"
 
 namespace engine {
 class Animator;
@@ -29,7 +31,7 @@ class SittingTrigger;
 /// the station volumes it walks through, and runs the routines that pay cash
 /// into locked things and pay service fees into the wallet. Moved by the
 /// joystick, not by this class; the head-up display relays move start and end.
-class PlayerController final : public engine::Component {
+class PlayerController final : public engine::Component, public Wallet, public ItemCarrier {
 public:
     static constexpr std::string_view kTypeName = "PlayerController";
     /// Scene fields: maxPerson, maxObject.
@@ -87,7 +89,9 @@ public:
     /// Destroys every entry (items in flight too) and empties the hands; nothing when already empty.
     void RemoveAllCarryObj();
     /// Destroys the top entry, if any; the kind is reset by the next frame.
-    void FinishDeliverObj();
+    void FinishDeliverObj() override;
+    /// True: the player is the carrier whose services jingle.
+    bool IsPlayer() const override { return true; }
     /// True when a visitor is carried.
     bool IsCarryingPerson() const;
     /// The carry kind after picking up a visitor of `type`.
@@ -108,10 +112,10 @@ public:
     engine::Routine UnlockObject(engine::Ref<ObjectLock> objLock);
     /// Routine for a station to run: `amount` coins into the wallet, one per 0.05 s,
     /// with a coin jingle on odd coins when `playSound`.
-    engine::Routine GetCash(int32_t amount, bool playSound);
+    engine::Routine GetCash(int32_t amount, bool playSound) override;
 
     // --- hooks ----------------------------------------------------------------------
-    /// Publishes the instance.
+    /// Publishes the instance and the wallet.
     void OnCreate() override;
     /// Finds the animator and the carry holder, reads the wallet, starts the autosave.
     void OnStart() override;

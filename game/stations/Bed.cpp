@@ -12,7 +12,8 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
-#include "game/player/PlayerController.h"
+#include "game/player/ItemCarrier.h"
+#include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
 #include "game/stations/SpawnManager.h"
 
@@ -56,7 +57,7 @@ void Bed::OnStart() {
 }
 
 void Bed::AddBedToWaitingBeds() {
-    if (block) ListAdd(block->waitingBeds, this);
+    if (block) block->FreeBed(this);
 }
 
 void Bed::ShowUnlocked() { ShowUnlockedLook(nullptr, holder.Get(), bed.Get()); }
@@ -87,10 +88,7 @@ void Bed::OccupyBed() {
                                             : BedRequestForDraw(bedType, GetScene().Rng().Range(0, 100));
     ShowRequest();
     SetProgressDisplay(true);
-    if (block) {
-        ListRemove(block->waitingBeds, this);
-        ListAdd(block->medicatingBeds, this);
-    }
+    if (block) block->MarkBedOccupied(this);
     if (bedType == BedType::Hotel) StartMedicate(nullptr);
 }
 
@@ -109,8 +107,8 @@ void Bed::HideRequestIcons() {
 void Bed::StartMedicate(engine::SceneObject* whoMedicating) {
     if (isMedicated || isMedicating) return;
     hasServer_ = whoMedicating != nullptr;
-    // Staff are not the player; the staff's own bookkeeping comes with them.
-    isPlayerMedicating_ = whoMedicating && whoMedicating->GetComponent<PlayerController>();
+    const ItemCarrier* hands = whoMedicating ? whoMedicating->GetComponent<ItemCarrier>() : nullptr;
+    isPlayerMedicating_ = hands && hands->IsPlayer();
     whoMedicating_ = whoMedicating;
     // A paused routine may still be waiting out its step; it must not run beside the new one.
     StopRoutine(progressRoutine_);
@@ -148,8 +146,8 @@ void Bed::CompleteMedicating() {
     isFull = false;
     requestType = RequestType::None;
     if (psMoney) psMoney->Play();
-    PlayerController* player = PlayerController::instance;
-    if (whoMedicating_ && isPlayerMedicating_ && player) player->FinishDeliverObj();
+    engine::SceneObject* server = whoMedicating_.Get();
+    if (ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr) hands->FinishDeliverObj();
     if (SpawnManager* spawner = SpawnManager::instance) {
         engine::SceneObject* out = outTarget.Get();
         if (Customer* visitor = spawner->SpawnAt(out ? out->Position() : Object().Position())) {
@@ -160,7 +158,8 @@ void Bed::CompleteMedicating() {
     }
     const int32_t pay = bedType == BedType::Hotel ? kHotelPayPerStar * (block ? block->starCount : 0)
                                                   : GetScene().Rng().Range(5, 10);
-    if (player && pay > 0) StartRoutine(player->GetCash(pay, isPlayerMedicating_));
+    Wallet* wallet = GetScene().Published<Wallet>();
+    if (wallet && pay > 0) StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
     HideRequestIcons();
     SetProgressDisplay(false);
     ReleaseBed();
@@ -168,10 +167,10 @@ void Bed::CompleteMedicating() {
 }
 
 void Bed::ReleaseBed() {
-    if (block) ListRemove(block->medicatingBeds, this);
     if (bedType != BedType::Hotel) return AddBedToWaitingBeds();
+    if (block) block->MarkBedAwaitingCleaning(this);
     if (block && block->cleanRoomTriger) block->cleanRoomTriger->SetActive(true);
-    if (SpawnManager::instance) ListAdd(SpawnManager::instance->roomsWaitingToClean, this);
+    if (SpawnManager::instance) SpawnManager::instance->AddRoomToClean(this);
 }
 
 void Bed::AutoResetBed() {

@@ -10,7 +10,7 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
-#include "game/player/PlayerController.h"
+#include "game/player/Wallet.h"
 #include "game/stations/Bed.h"
 #include "game/stations/SpawnManager.h"
 
@@ -66,12 +66,12 @@ void Clean::CompleteMedicating() {
     if (isMedicated) return;
     isMedicated = true;
     if (psMoney) psMoney->Play();
-    if (PlayerController* player = PlayerController::instance)
-        StartRoutine(player->GetCash(GetScene().Rng().Range(10, 20), true));
+    if (Wallet* wallet = GetScene().Published<Wallet>())
+        StartRoutine(wallet->GetCash(GetScene().Rng().Range(10, 20), true));
     if (progress) progress->SetActive(false);
     if (Bed* roomBed = bed.Get()) {
-        if (block) ListAdd(block->waitingBeds, roomBed);
-        if (SpawnManager::instance) ListRemove(SpawnManager::instance->roomsWaitingToClean, roomBed);
+        if (SpawnManager::instance) SpawnManager::instance->RemoveCleanedRoom(roomBed);
+        if (block) block->FreeBed(roomBed);
     }
     Invoke(calls::kAutoResetBed, calls::kAutoResetBedDelay);
     Invoke(calls::kHideTrigger, calls::kHideTriggerDelay);

@@ -1,6 +1,7 @@
 #include "game/stations/SpawnManager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -30,10 +31,6 @@ void SpawnManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-std::vector<engine::Ref<Officer>>* SpawnManager::WaitingOfficers() const {
-    return ticketCounterBlock ? &ticketCounterBlock->waitingOfficers : nullptr;
-}
-
 // --- spawning ---------------------------------------------------------------------------
 
 engine::Routine SpawnManager::StartSpawn() {
@@ -45,12 +42,10 @@ engine::Routine SpawnManager::StartSpawn() {
 }
 
 void SpawnManager::SpawnStep() {
-    std::vector<engine::Ref<Officer>>* officers = WaitingOfficers();
-    if (!officers || !checkinLobbyBlock || checkinLobbyBlock->waitingChairs.empty()) return;
+    if (!ticketCounterBlock || !checkinLobbyBlock || checkinLobbyBlock->waitingChairs.empty()) return;
     // The seat is only looked at: the visitor picks its own after the ticket counter.
-    Officer* officer = ListPickRandom(*officers, GetScene().Rng());
+    Officer* officer = ticketCounterBlock->ReserveRandomOfficer(GetScene().Rng());
     if (!officer) return;
-    ListRemove(*officers, officer);
     Spawn(officer);
 }
 
@@ -92,8 +87,17 @@ std::vector<engine::Ref<Bed>> SpawnManager::GetWaitingBedsOfRooms() const {
 
 void SpawnManager::RemoveBedFromfRooms(const Bed* bed) {
     for (const engine::Ref<Block>& room : rooms)
-        if (room) ListRemove(room->waitingBeds, bed);
+        if (room) room->ReserveBed(bed);
 }
+
+void SpawnManager::AddRoomToClean(Bed* bed) {
+    roomsWaitingToClean.Add(bed);
+    assert(roomsWaitingToClean.Count(bed) == 1 && "a room is listed twice for cleaning");
+    assert((!bed || !bed->block || (!bed->block->waitingBeds.Contains(bed) && !bed->block->medicatingBeds.Contains(bed)))
+           && "a room waiting for cleaning is still listed in its area");
+}
+
+void SpawnManager::RemoveCleanedRoom(const Bed* bed) { roomsWaitingToClean.Remove(bed); }
 
 // --- the urgency indicator ------------------------------------------------------------------
 

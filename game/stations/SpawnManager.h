@@ -11,6 +11,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
+#include "game/areas/StationList.h"
 
 namespace game {
 
@@ -43,14 +44,16 @@ public:
     engine::Ref<Block> firstAidBlock;         ///< first-aid seats
     engine::Ref<Block> restaurantBlock;       ///< restaurant tables
     std::vector<engine::Ref<Block>> rooms;    ///< hotel rooms, in order
-    std::vector<engine::Ref<Bed>> roomsWaitingToClean;  ///< hotel beds whose room waits for cleaning
+    StationList<Bed, SpawnManager> roomsWaitingToClean;  ///< hotel beds whose room waits for cleaning; read only
 
-    /// The ticket counter's free officers: that area's own list, shared, not a copy; null without the area.
-    std::vector<engine::Ref<Officer>>* WaitingOfficers() const;
     /// A new list: every room's free beds, rooms in order.
     std::vector<engine::Ref<Bed>> GetWaitingBedsOfRooms() const;
     /// Takes `bed` out of every room's free beds; nothing when no room holds it.
     void RemoveBedFromfRooms(const Bed* bed);
+    /// Hotel bed `bed` waits for its room to be cleaned (its area no longer lists it).
+    void AddRoomToClean(Bed* bed);
+    /// The room of `bed` was cleaned; nothing when it was not waiting.
+    void RemoveCleanedRoom(const Bed* bed);
     /// The indicator name of the most urgent area ("Hotel", restaurant or ticket counter name), or "".
     std::string GetBlockIndicator() const;
     /// The number of things waiting under indicator name `blockName`; 0 for any other name.

@@ -246,7 +246,7 @@ void LookForShots(Shooter& shots, engine::Scene& scene) {
     }
     game::SpawnManager* spawner = game::SpawnManager::instance;
     if (!shots.Taken("room_cleaning") && spawner && !spawner->roomsWaitingToClean.empty()) {
-        if (game::Bed* bed = spawner->roomsWaitingToClean.front().Get())
+        if (game::Bed* bed = spawner->roomsWaitingToClean[0].Get())
             shots.Shoot(scene, bed->Object().Position(), "room_cleaning");
     }
 }
@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
         if (Tracing() && spawner && game.frames % 1800 == 0)
             std::fprintf(stderr, "at %.0f s: alive %lld, free officers %zu, free lobby seats %zu\n", game.Time(),
                          static_cast<long long>(spawner->AliveCount()),
-                         spawner->WaitingOfficers() ? spawner->WaitingOfficers()->size() : size_t{0},
+                         spawner->ticketCounterBlock ? spawner->ticketCounterBlock->waitingOfficers.size() : size_t{0},
                          spawner->checkinLobbyBlock ? spawner->checkinLobbyBlock->waitingChairs.size() : size_t{0});
     };
 

@@ -139,7 +139,7 @@ TEST(Payment, AWalletEqualToThePriceStillUnlocksOnTheNextStepAfterSteppingOff) {
             EXPECT_EQ(world.store.GetInt("Ward Bed1", 0), 1);
             EXPECT_FALSE(ward.bed->holder->ActiveSelf());
             EXPECT_TRUE(ward.bed->bed->ActiveSelf());
-            EXPECT_TRUE(game::ListContains(ward.area->waitingBeds, ward.bed));
+            EXPECT_TRUE(ward.area->waitingBeds.Contains(ward.bed));
         } else {
             EXPECT_EQ(world.store.GetInt("Ward Door", 0), 1);
             EXPECT_FALSE(ward.door->holderObj->ActiveSelf());

@@ -52,7 +52,7 @@ TEST(Bed, OccupyingShowsOneFigureAndTheRequestAndMovesTheBedToTheBusyList) {
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(w.bed->progressText->Object().Parent()->ActiveSelf());
     EXPECT_TRUE(w.area->waitingBeds.empty());
-    EXPECT_TRUE(game::ListContains(w.area->medicatingBeds, w.bed));
+    EXPECT_TRUE(w.area->medicatingBeds.Contains(w.bed));
 }
 
 TEST(Bed, AServicePausedAt37PercentResumesThere) {
@@ -95,7 +95,7 @@ TEST(Bed, AFinishedServicePaysFiveToNineReleasesAVisitorAndFreesTheBed) {
     EXPECT_FALSE(w.bed->isFull);
     EXPECT_EQ(w.bed->requestType, game::BedRequestType::None);
     EXPECT_FALSE(w.bed->progressText->Object().Parent()->ActiveSelf());
-    EXPECT_TRUE(game::ListContains(w.area->waitingBeds, w.bed));
+    EXPECT_TRUE(w.area->waitingBeds.Contains(w.bed));
     EXPECT_TRUE(w.area->medicatingBeds.empty());
     std::vector<game::Customer*> out = LiveVisitors(world.Scene(), *w.spawner);
     ASSERT_EQ(out.size(), 1u);
@@ -129,7 +129,7 @@ TEST(Bed, AHotelStayRunsByItselfPaysFourPerStarAndLeavesTheRoomToBeCleaned) {
         world.StepSeconds(1.0);
         EXPECT_EQ(w.player->cashAmount, row.pay);
         EXPECT_TRUE(w.area->waitingBeds.empty());
-        EXPECT_TRUE(game::ListContains(w.spawner->roomsWaitingToClean, w.bed));
+        EXPECT_TRUE(w.spawner->roomsWaitingToClean.Contains(w.bed));
         EXPECT_TRUE(clean->Object().ActiveSelf());
     }
 }
@@ -152,7 +152,7 @@ TEST(Clean, LeavingHalfWayKeepsTheProgressAndFinishingPaysAndGivesTheBedBack) {
     world.StepSeconds(2.5);
     EXPECT_FALSE(clean->isMedicated);
     ASSERT_TRUE(StepUntil(world, [&] { return clean->isMedicated; }, 1.5));
-    EXPECT_TRUE(game::ListContains(w.area->waitingBeds, w.bed));
+    EXPECT_TRUE(w.area->waitingBeds.Contains(w.bed));
     EXPECT_TRUE(w.spawner->roomsWaitingToClean.empty());
     world.StepSeconds(1.0);
     EXPECT_GE(w.player->cashAmount - afterStay, 10);
@@ -193,7 +193,8 @@ TEST(Bed, AVisitorIgnoresABedSomeoneElseFilled) {
     visitor->Object().SetPosition(kBedAt);
     world.Step(3);
     EXPECT_TRUE(visitor->Object().ActiveSelf());
-    w.bed->isFull = false;  // free again: now it lies down
+    w.bed->isFull = false;  // free again, as a finished service leaves it: now it lies down
+    w.area->FreeBed(w.bed);
     visitor->Object().SetPosition(kAway);
     world.Step(3);
     visitor->Object().SetPosition(kBedAt);
