@@ -15,6 +15,9 @@
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/UiWorker.h"
+#include "game/staff/Worker.h"
+#include "game/staff/WorkerFlex.h"
+#include "game/staff/WorkerSimple.h"
 #include "game/stations/Bed.h"
 #include "game/stations/Clean.h"
 #include "game/stations/Customer.h"
@@ -47,4 +50,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<MainMenu>();
     registry.Register<SoundHapticManager>();
     registry.Register<Sound>();
+    registry.Register<Worker>();
+    registry.Register<WorkerFlex>();
+    registry.Register<WorkerSimple>();
 }

@@ -302,6 +302,12 @@ void StaffMember<Kind>::TakeVisitorIntoHands(CustomerType type) {
 }
 
 template <engine::NamedEnum Kind>
+void StaffMember<Kind>::FinishDeliverObj() {
+    DestroyTop();
+    ThinkAndNext();
+}
+
+template <engine::NamedEnum Kind>
 void StaffMember<Kind>::DestroyTop() {
     if (listCarry.empty()) return;
     DestroyIfAlive(listCarry.back());

@@ -10,18 +10,19 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavObstacle.h"
 #include "engine/time/Routine.h"
 #include "engine/time/RoutineScheduler.h"
 #include "game/core/Kinds.h"
 #include "game/core/Names.h"
+#include "game/player/ItemCarrier.h"
 
 namespace engine {
-class Animator;
-class NavAgent;
-class NavObstacle;
 class SceneObject;
 }  // namespace engine
 
@@ -50,7 +51,7 @@ enum class TaskEnd {
 /// in the trigger reactions, which think again. Nothing is reserved: whoever
 /// arrives first acts, and the others notice at their next re-aim.
 template <engine::NamedEnum Kind>
-class StaffMember : public engine::Component {
+class StaffMember : public engine::Component, public ItemCarrier {
 public:
     /// What this staff kind holds.
     using CarryObjType = Kind;
@@ -72,6 +73,10 @@ public:
     void ThinkAndNext();
     /// True when a visitor is carried.
     bool IsCarryingPerson() const { return IsPersonKind(carryType); }
+    /// A station used the top item: it goes, and the member plans again.
+    void FinishDeliverObj() override;
+    /// Staff are not the player: what they serve pays silently.
+    bool IsPlayer() const override { return false; }
 
     /// The kind held; `None` with empty hands.
     CarryObjType CarryType() const { return carryType; }

@@ -25,6 +25,8 @@ public:
 
     /// The bed has used the item: the top entry goes and the worker plans again.
     void FinishMedicate();
+    /// A bed done with this worker's item reaches it here: `FinishMedicate`.
+    void FinishDeliverObj() override { FinishMedicate(); }
 
 private:
     bool GetTarget() override;

@@ -95,9 +95,4 @@ void WorkerFlex::ReactToEnter(engine::SceneObject& volume, std::string_view name
     FinishDeliverObj();
 }
 
-void WorkerFlex::FinishDeliverObj() {
-    DestroyTop();
-    ThinkAndNext();
-}
-
 }  // namespace game

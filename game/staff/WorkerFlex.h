@@ -20,8 +20,6 @@ public:
     /// Scene fields: myAgent, navObstacle, anim; method "NextAction".
     static void RegisterFields(engine::Fields<WorkerFlex>& f) { RegisterStaffFields(f); }
 
-    /// The order was handed over: the top entry goes and the runner plans again.
-    void FinishDeliverObj();
 
 private:
     bool GetTarget() override;

@@ -57,9 +57,4 @@ void WorkerSimple::ReactToEnter(engine::SceneObject& volume, std::string_view na
     officer->ResolveIssue(&Object());  // the desk calls FinishDeliverObj on the way
 }
 
-void WorkerSimple::FinishDeliverObj() {
-    DestroyTop();
-    ThinkAndNext();
-}
-
 }  // namespace game

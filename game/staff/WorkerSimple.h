@@ -18,8 +18,6 @@ public:
     /// Scene fields: myAgent, navObstacle, anim; method "NextAction".
     static void RegisterFields(engine::Fields<WorkerSimple>& f) { RegisterStaffFields(f); }
 
-    /// The desk took the passport: the top entry goes and the runner plans again.
-    void FinishDeliverObj();
 
 private:
     bool GetTarget() override;

@@ -15,6 +15,7 @@
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
+#include "game/staff/Worker.h"
 #include "game/stations/SpawnManager.h"
 
 namespace game {
@@ -109,13 +110,22 @@ void Bed::StartMedicate(engine::SceneObject* whoMedicating) {
     hasServer_ = whoMedicating != nullptr;
     const ItemCarrier* hands = whoMedicating ? whoMedicating->GetComponent<ItemCarrier>() : nullptr;
     isPlayerMedicating_ = hands && hands->IsPlayer();
+    if (Worker* worker = whoMedicating ? whoMedicating->GetComponent<Worker>() : nullptr) {
+        worker->isMedicating = true;
+        worker->Idle();
+    }
     whoMedicating_ = whoMedicating;
     // A paused routine may still be waiting out its step; it must not run beside the new one.
     StopRoutine(progressRoutine_);
     progressRoutine_ = StartRoutine(ProgressProcess());
 }
 
-void Bed::StopMedicate() { isMedicating = false; }
+void Bed::StopMedicate() {
+    if (Worker* worker = whoMedicating_ ? whoMedicating_->GetComponent<Worker>() : nullptr) worker->isMedicating = false;
+    isMedicating = false;
+}
+
+engine::SceneObject* Bed::WhoMedicating() const { return whoMedicating_.Get(); }
 
 int32_t Bed::StoredProgress() const { return save::ReadProgress(GetScene().Store(), dataKey); }
 
