@@ -42,6 +42,9 @@ constexpr float kThrowHeight = 0.25f;
 constexpr double kThrowDelay = 0.15;
 constexpr float kStackTurnDegrees = 15.0f;
 
+// The start panel holds play until the first tap: until then no pad reacts.
+bool Playing() { return !UiManager::instance || UiManager::instance->tapToStart; }
+
 int32_t BedPaymentStep(int32_t price) {
     if (price > 1000) return 10;
     return price > 100 ? 5 : 1;
@@ -85,7 +88,7 @@ void PlayerController::OnDestroy() {
 }
 
 void PlayerController::OnFrame() {
-    if (UiManager::instance && !UiManager::instance->tapToStart) return;
+    if (!Playing()) return;
     UpdateCarryAnimation();
 }
 
@@ -150,6 +153,7 @@ size_t PlayerController::CarriedAndIncoming() const { return listCarry.size() + 
 // --- trigger reactions ---------------------------------------------------------------------
 
 void PlayerController::OnTriggerEnter(const engine::TriggerEvent& event) {
+    if (!Playing()) return;
     engine::SceneObject& volume = *event.other;
     if (event.tag == tags::kTriggerArea) PopPad(volume);
     if (event.tag == tags::kTrigger) ReactToStation(event);
@@ -268,7 +272,7 @@ void PlayerController::TryEscort(Customer& visitor) {
 }
 
 void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
-    if (event.tag != tags::kTrigger) return;
+    if (event.tag != tags::kTrigger || !Playing()) return;
     engine::SceneObject& volume = *event.other;
     if (!isGetObjects) TryStartPickUp(volume);
     if (event.name == volumes::kBedHolderTrigger && !isUnlockBed) TryStartBedPayment(volume);

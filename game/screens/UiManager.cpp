@@ -115,6 +115,7 @@ void UiManager::ConnectInputs() {
     if (retryButton) retryButton->onClick.Subscribe(*this, &UiManager::RetryButton);
     if (!joystick && playerController) joystick = playerController->Object().GetComponent<engine::JoystickMover>();
     if (joystick) {
+        joystick->SetEnabled(tapToStart);  // the player stands still until the first tap
         joystick->onMoveStart.Subscribe(*this, &UiManager::OnJoystickMoveStart);
         joystick->onMoveEnd.Subscribe(*this, &UiManager::OnJoystickMoveEnd);
     }
@@ -123,6 +124,7 @@ void UiManager::ConnectInputs() {
 void UiManager::TapToStart() {
     tapToStart = true;
     if (startPanel) startPanel->SetActive(false);
+    if (joystick) joystick->SetEnabled(true);
     StartRoutine(ShowRatings());
 }
 

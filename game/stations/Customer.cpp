@@ -128,8 +128,10 @@ void Customer::GoToRestaurant() {
     StartMove(PointOf(table->aiTarget.Get(), table->Object()));
 }
 
+// Only the type: the virus belongs to the figure on the seat and the bed, not to
+// the visitor walking there.
 void Customer::GoToFirstAidRoom() {
-    SetCustomerType(CustomerType::FirstAid);
+    customerType = CustomerType::FirstAid;
     Block* area = spawnManager ? spawnManager->firstAidBlock.Get() : nullptr;
     SittingTrigger* seat = area ? area->ReserveRandomChair(GetScene().Rng()) : nullptr;
     if (!seat) return StartGiveUpWatch();

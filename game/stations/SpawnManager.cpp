@@ -101,17 +101,23 @@ void SpawnManager::RemoveCleanedRoom(const Bed* bed) { roomsWaitingToClean.Remov
 
 // --- the urgency indicator ------------------------------------------------------------------
 
+// Restaurant guests go straight to a table (no visitor ever sits on a restaurant
+// seat), so the restaurant counts its tables waiting for a dish as well as its seats.
+int32_t SpawnManager::RestaurantWaiting() const {
+    if (!restaurantBlock) return 0;
+    return static_cast<int32_t>(restaurantBlock->usedChairs.size() + restaurantBlock->medicatingBeds.size());
+}
+
 std::string SpawnManager::GetBlockIndicator() const {
     if (!roomsWaitingToClean.empty()) return std::string(areas::kHotel);
-    if (restaurantBlock && !restaurantBlock->usedChairs.empty()) return restaurantBlock->Object().Name();
+    if (RestaurantWaiting() > 0) return restaurantBlock->Object().Name();
     if (ticketCounterBlock && !ticketCounterBlock->waitingCustomers.empty()) return ticketCounterBlock->Object().Name();
     return "";
 }
 
 int32_t SpawnManager::GetIndicatorValueByBlockName(std::string_view blockName) const {
     if (blockName == areas::kHotel) return static_cast<int32_t>(roomsWaitingToClean.size());
-    if (restaurantBlock && blockName == restaurantBlock->Object().Name())
-        return static_cast<int32_t>(restaurantBlock->usedChairs.size());
+    if (restaurantBlock && blockName == restaurantBlock->Object().Name()) return RestaurantWaiting();
     if (ticketCounterBlock && blockName == ticketCounterBlock->Object().Name())
         return static_cast<int32_t>(ticketCounterBlock->waitingCustomers.size());
     return 0;

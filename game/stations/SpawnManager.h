@@ -86,6 +86,7 @@ private:
     engine::Routine StartSpawn();
     void SpawnStep();
     Customer* Copy(const engine::SceneObject& templ, glm::vec3 position, glm::vec3 euler);
+    int32_t RestaurantWaiting() const;
 
     int64_t spawned_ = 0;
     int64_t destroyed_ = 0;

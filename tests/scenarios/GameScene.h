@@ -30,6 +30,8 @@ engine::ComponentRegistry AllComponents();
 class GameScene {
 public:
     GameScene();
+    /// The same over another game scene file (build index 1), e.g. an edited copy.
+    explicit GameScene(const std::string& gameScenePath);
 
     /// Loads the game scene (build index 1); false on authoring errors.
     bool Load() { return scenes_.LoadNow(1); }

@@ -183,7 +183,7 @@ TEST(VisitorRoads, APatientIsCarriedFromItsFirstAidSeatToAVirusBedTreatedAndLeav
         SCOPED_TRACE(seed);
         ASSERT_TRUE(visitor);
         EXPECT_EQ(visitor->customerType, game::CustomerType::FirstAid);
-        EXPECT_TRUE(visitor->virus->ActiveSelf());
+        EXPECT_FALSE(visitor->virus->ActiveSelf());  // the figure on the seat shows it
         ASSERT_TRUE(StepUntil(world, [&] { return c.firstAidSeat->isActive; }, 40.0));
         EXPECT_TRUE(c.firstAidSeat->virus->ActiveSelf());
         c.player->Object().SetPosition(kFirstAidSeat);

@@ -404,9 +404,14 @@ TEST(ShippedAnimGraphs, EachCharacterKindReachesEveryGameState) {
         expectState("Work");
         a->SetBool("Work", false);
         expectState("Idle");
-        a->SetBool("Text", true);
+        a->SetTrigger("Text");
         expectState("Text");
-        a->SetBool("Text", false);
+        a->SetTrigger("Idle");
+        expectState("Idle");
+        a->SetTrigger("Run");
+        expectState("Run");
+        a->SetTrigger("Text");  // a checked-in visitor passing another desk
+        expectState("Text");
         a->SetTrigger("Run");
         expectState("Run");
         a->SetBool("Carry", true);

@@ -120,6 +120,7 @@ TEST(UiManager, TheJoystickMoveEventsReachThePlayer) {
     engine::Joystick joystick;
     world.Scene().GetSystem<engine::Devices>().joystick = &joystick;
     world.Step();
+    hud.ui->TapToStart();
     engine::InputEvent key;
     key.type = engine::InputEvent::Type::KeyDown;
     key.key = engine::Key::W;

@@ -225,6 +225,7 @@ TEST(PlayerStations, TheHirePadOpensTheHirePanelForItsArea) {
     auto* ui = world.Scene().CreateObject("Ui")->AddComponent<game::UiManager>();
     ui->uiHireManager = hire;
     world.Step();
+    ui->TapToStart();
     f.WalkInto({0.0f, 0.0f, 10.0f});
     EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_EQ(hire->block.Get(), ward);

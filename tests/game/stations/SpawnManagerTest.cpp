@@ -114,6 +114,20 @@ TEST(SpawnManager, TheIndicatorNamesRoomsToCleanFirstThenSeatedGuestsThenPasspor
     EXPECT_EQ(a.spawner->GetIndicatorValueByBlockName("Elsewhere"), 0);
 }
 
+TEST(SpawnManager, TheIndicatorPointsToTablesWaitingForADish) {
+    GameWorld world;
+    Arrivals a(world, 1, 1);
+    game::Block* restaurant = AddArea(world.Scene(), "Restaurant");
+    a.spawner->restaurantBlock = restaurant;
+    game::Bed* table = AddBed(world.Scene(), restaurant, "Table1", game::BedType::Restaurant, {9.0f, 0.0f, 0.0f});
+    AddBed(world.Scene(), restaurant, "Table2", game::BedType::Restaurant, {12.0f, 0.0f, 0.0f});
+    world.Step();
+    EXPECT_EQ(a.spawner->GetBlockIndicator(), "");
+    table->OccupyBed();
+    EXPECT_EQ(a.spawner->GetBlockIndicator(), "Restaurant");
+    EXPECT_EQ(a.spawner->GetIndicatorValueByBlockName("Restaurant"), 1);
+}
+
 TEST(RedLight, ShowsOnlyTheUrgentAreasIconWithItsCountAndHidesWhenNothingWaits) {
     GameWorld world;
     Arrivals a(world, 1, 1);
