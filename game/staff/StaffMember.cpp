@@ -96,7 +96,8 @@ engine::Routine StaffMember<Kind>::FindAnyTarget() {
 // --- the task shape ---------------------------------------------------------------------
 
 template <engine::NamedEnum Kind>
-void StaffMember<Kind>::StartTask(bool usable, EndCheck ended, Aim aim) {
+void StaffMember<Kind>::StartTask(std::string_view name, bool usable, EndCheck ended, Aim aim) {
+    taskName_ = name;
     if (usable) Run();
     StartRoutine(Pursue(std::move(ended), std::move(aim)));
 }
@@ -138,7 +139,7 @@ void StaffMember<Kind>::NavThrowMedicateTool() {
     }
     engine::Ref<engine::SceneObject> target(point);
     StartTask(
-        true, [this] { return listCarry.empty() ? TaskEnd::Think : TaskEnd::Going; },
+        "NavThrowMedicateTool", true, [this] { return listCarry.empty() ? TaskEnd::Think : TaskEnd::Going; },
         [target]() -> std::optional<glm::vec3> {
             if (!target) return std::nullopt;
             return target->Position();

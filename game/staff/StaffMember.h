@@ -86,6 +86,8 @@ public:
     bool IsFindingTargets() const { return isFindingTargets; }
     /// True while a task walks the member towards its target.
     bool IsOnTask() const { return onTask_; }
+    /// The task last started ("NavTakeObject", ...); "" before the first.
+    std::string_view TaskName() const { return taskName_; }
     /// Services done since creation: the unit differs by kind (a patient laid down,
     /// a request served, a passport handed over, ...); for run reports.
     int32_t TasksDone() const { return tasksDone_; }
@@ -133,9 +135,9 @@ protected:
     using EndCheck = std::function<TaskEnd()>;
     /// Where a task walks; nothing keeps the last destination.
     using Aim = std::function<std::optional<glm::vec3>()>;
-    /// Starts a task: `Run()` when the target is usable, then walks by `aim`
-    /// re-aiming every 0.5 s until `ended` says how to stop.
-    void StartTask(bool usable, EndCheck ended, Aim aim);
+    /// Starts the task `name`: `Run()` when the target is usable, then walks by
+    /// `aim` re-aiming every 0.5 s until `ended` says how to stop.
+    void StartTask(std::string_view name, bool usable, EndCheck ended, Aim aim);
     /// The task shared by every kind: carry what nobody wants to a random trash point.
     void NavThrowMedicateTool();
     /// Entries held plus items still flying into the hands.
@@ -184,6 +186,7 @@ private:
     engine::RoutineId pickUpRoutine_ = 0;
     engine::RoutineId throwRoutine_ = 0;
     bool onTask_ = false;
+    std::string_view taskName_;
     int32_t tasksDone_ = 0;
 };
 

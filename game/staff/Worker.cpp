@@ -66,7 +66,7 @@ bool Worker::GetTarget() {
 void Worker::NavTakeCustomerFromChairs() {
     engine::Ref<SittingTrigger> seat(block->usedChairs.PickRandom(GetScene().Rng()));
     StartTask(
-        seat && seat->isActive,
+        "NavTakeCustomerFromChairs", seat && seat->isActive,
         [this, seat] { return !seat || !seat->isActive || HoldsAtLeast(maxPerson) ? TaskEnd::Think : TaskEnd::Going; },
         [seat]() -> std::optional<glm::vec3> {
             if (!seat) return std::nullopt;
@@ -77,7 +77,7 @@ void Worker::NavTakeCustomerFromChairs() {
 void Worker::NavTakeCustomerFromReceptionDesk() {
     engine::Ref<Customer> visitor(block->waitingCustomers.PickRandom(GetScene().Rng()));
     StartTask(
-        visitor && visitor->isActive,
+        "NavTakeCustomerFromReceptionDesk", visitor && visitor->isActive,
         [this, visitor] {
             return !visitor || !visitor->isActive || HoldsAtLeast(maxPerson) ? TaskEnd::Think : TaskEnd::Going;
         },
@@ -87,7 +87,7 @@ void Worker::NavTakeCustomerFromReceptionDesk() {
 void Worker::NavBringCustomerToBed() {
     engine::Ref<Bed> bed(block->waitingBeds.PickRandom(GetScene().Rng()));
     StartTask(
-        bed && !bed->isFull, [bed] { return !bed || bed->isFull ? TaskEnd::Think : TaskEnd::Going; },
+        "NavBringCustomerToBed", bed && !bed->isFull, [bed] { return !bed || bed->isFull ? TaskEnd::Think : TaskEnd::Going; },
         [bed] { return BedPoint(bed); });
 }
 
@@ -97,7 +97,7 @@ void Worker::NavTakeMedicateTool() {
     engine::Ref<engine::SceneObject> point(GetMedicateToolBySickType(request));
     if (point) currNavTarget = point->Name();
     StartTask(
-        static_cast<bool>(point),
+        "NavTakeMedicateTool", static_cast<bool>(point),
         [this, point] { return !point || HoldsAtLeast(maxObject) ? TaskEnd::Think : TaskEnd::Going; },
         [point] { return PointOf(point.Get()); });
 }
@@ -106,7 +106,7 @@ void Worker::NavBringMedicateToolToBed() {
     engine::Ref<Bed> bed(GetBedByCarryType());
     if (!bed) return ThinkAndNext();
     StartTask(
-        bed->isFull && !bed->isMedicating,
+        "NavBringMedicateToolToBed", bed->isFull && !bed->isMedicating,
         [this, bed] {
             if (isMedicating) return TaskEnd::Stand;  // serving: the bed calls back when done
             return !bed || !bed->isFull || bed->isMedicating ? TaskEnd::Think : TaskEnd::Going;

@@ -45,7 +45,7 @@ void WorkerFlex::NavTakeObject() {
     engine::Ref<engine::SceneObject> point(GetObjectByRequestType(TextOf(seat->requestType)));
     if (point) currNavTarget = point->Name();
     StartTask(
-        static_cast<bool>(point),
+        "NavTakeObject", static_cast<bool>(point),
         [this, point] { return !point || HoldsAtLeast(maxObject) ? TaskEnd::Think : TaskEnd::Going; },
         [point]() -> std::optional<glm::vec3> {
             if (!point) return std::nullopt;
@@ -57,7 +57,7 @@ void WorkerFlex::NavBringObjectToCustomer() {
     engine::Ref<SittingTrigger> seat(GetSitTriggerByCarryType());
     if (!seat) return ThinkAndNext();
     StartTask(
-        seat->isActive, [seat] { return !seat || !seat->isActive ? TaskEnd::Think : TaskEnd::Going; },
+        "NavBringObjectToCustomer", seat->isActive, [seat] { return !seat || !seat->isActive ? TaskEnd::Think : TaskEnd::Going; },
         [seat]() -> std::optional<glm::vec3> {
             engine::SceneObject* volume = seat ? seat->GetAITarget() : nullptr;
             if (!volume) return std::nullopt;

@@ -29,7 +29,7 @@ void WorkerSimple::NavTakeObject() {
     if (block->objTargets.empty()) return ThinkAndNext();
     engine::Ref<engine::SceneObject> point = block->objTargets.front();
     StartTask(
-        static_cast<bool>(point),
+        "NavTakeObject", static_cast<bool>(point),
         [this, point] { return !point || HoldsAtLeast(maxObject) ? TaskEnd::Think : TaskEnd::Going; },
         [point]() -> std::optional<glm::vec3> {
             if (!point) return std::nullopt;
@@ -41,7 +41,7 @@ void WorkerSimple::NavBringObjectToCustomer() {
     engine::Ref<Customer> visitor(block->waitingCustomers.PickRandom(GetScene().Rng()));
     if (!visitor) return ThinkAndNext();
     StartTask(
-        visitor->status != Customer::kNoIssue,
+        "NavBringObjectToCustomer", visitor->status != Customer::kNoIssue,
         [visitor] { return !visitor || visitor->status == Customer::kNoIssue ? TaskEnd::Think : TaskEnd::Going; },
         [visitor]() -> std::optional<glm::vec3> {
             if (!visitor) return std::nullopt;

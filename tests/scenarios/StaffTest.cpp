@@ -1,0 +1,163 @@
+// Hired staff at work on the real game scene, headless on game time: a save
+// prepared with the areas open and staff hired, then the staff left alone.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneObject.h"
+#include "game/areas/Block.h"
+#include "game/player/PlayerController.h"
+#include "game/staff/Worker.h"
+#include "game/staff/WorkerFlex.h"
+#include "game/staff/WorkerSimple.h"
+#include "game/stations/Bed.h"
+#include "game/stations/Customer.h"
+#include "game/stations/Officer.h"
+#include "game/stations/SittingTrigger.h"
+#include "tests/scenarios/GameScene.h"
+
+namespace {
+
+using scenario::GameScene;
+
+// A save with `unlocked` objects open and `hired` staff per area.
+struct Staffed {
+    Staffed(std::vector<std::string> unlocked, std::vector<std::pair<std::string, int>> hired) {
+        for (const std::string& key : unlocked) game.store.SetInt(key, 1);
+        for (const auto& [area, count] : hired) game.store.SetInt(area + "_workers", count);
+        loaded = game.Load();
+        game.Step();
+    }
+    game::Block& Area(const std::string& name) { return *game.Scene().Find("/" + name)->GetComponent<game::Block>(); }
+    template <class T>
+    T& At(const std::string& path) {
+        return *game.Scene().Find(path)->GetComponent<T>();
+    }
+    bool StepUntil(const std::function<bool()>& done, double seconds) {
+        for (double t = 0.0; t < seconds && !done(); t += scenario::kFrame) game.Step();
+        return done();
+    }
+    int32_t Cash() const { return game::PlayerController::instance->cashAmount; }
+
+    GameScene game;
+    bool loaded = false;
+};
+
+const std::vector<std::string> kClinicOpen = {"FirstAid Ward"};
+const std::string kSeat1 = "/FirstAid/Ward/Clinic/WaitBench/Seats/Seat1";
+const std::string kBed1 = "/FirstAid/Ward/Clinic/VirusBed1";
+
+TEST(Staff, AHiredWorkerCarriesAPatientToAVirusBedFetchesItsToolServesItAndTheBedPays) {
+    Staffed world(kClinicOpen, {{"FirstAid", 1}});
+    ASSERT_TRUE(world.loaded);
+    auto& worker = world.At<game::Worker>("/FirstAid/Worker1");
+    ASSERT_TRUE(worker.Object().ActiveInHierarchy()) << "one hire switches one worker on";
+    EXPECT_FALSE(world.game.Scene().Find("/FirstAid/Worker2")->ActiveSelf());
+    auto& seat = world.At<game::SittingTrigger>(kSeat1);
+    auto& bed = world.At<game::Bed>(kBed1);
+    seat.SitDown();
+    const int32_t cashBefore = world.Cash();
+
+    ASSERT_TRUE(world.StepUntil([&] { return !seat.isActive; }, 20.0)) << "the patient stays on its seat";
+    EXPECT_TRUE(worker.IsCarryingPerson());
+    ASSERT_TRUE(world.StepUntil([&] { return bed.isFull; }, 20.0)) << "the patient never reaches the bed";
+    const game::Bed::RequestType request = bed.requestType;
+    ASSERT_TRUE(request == game::Bed::RequestType::Syringer || request == game::Bed::RequestType::Drug);
+    ASSERT_TRUE(world.StepUntil([&] { return game::SameMember(worker.CarryType(), request); }, 20.0))
+        << "the worker never fetched " << game::TextOf(request);
+    ASSERT_TRUE(world.StepUntil([&] { return worker.isMedicating; }, 20.0)) << "the worker never served the bed";
+    ASSERT_TRUE(world.StepUntil([&] { return !bed.isFull; }, 5.0)) << "the service never completed";
+    EXPECT_TRUE(world.StepUntil([&] { return world.Cash() >= cashBefore + 5; }, 2.0)) << "the bed did not pay";
+    world.game.StepSeconds(1.0);
+    EXPECT_TRUE(worker.Carried().empty()) << "the bed did not take the tool";
+    EXPECT_FALSE(worker.isMedicating);
+    EXPECT_EQ(worker.TasksDone(), 3) << "patient taken, laid down, served";
+}
+
+TEST(Staff, AFoodRunnerServesAFastFoodOrder) {
+    Staffed world({"CheckinLobby FastFood"}, {{"CheckinLobby", 1}});
+    ASSERT_TRUE(world.loaded);
+    auto& runner = world.At<game::WorkerFlex>("/CheckinLobby/FastFood/FoodCourt/FoodRunner1");
+    ASSERT_TRUE(runner.Object().ActiveInHierarchy());
+    auto& seat = world.At<game::SittingTrigger>("/CheckinLobby/FastFood/FoodCourt/FoodTable2/Seats/Seat1");
+    seat.SitDown();
+    const game::SittingTrigger::RequestType order = seat.requestType;
+    ASSERT_NE(order, game::SittingTrigger::RequestType::None);
+    const int32_t cashBefore = world.Cash();
+
+    ASSERT_TRUE(world.StepUntil([&] { return game::SameMember(runner.CarryType(), order); }, 20.0))
+        << "the runner never fetched " << game::TextOf(order);
+    ASSERT_TRUE(world.StepUntil([&] { return !seat.isActive; }, 20.0)) << "the order was never served";
+    EXPECT_TRUE(world.StepUntil([&] { return world.Cash() >= cashBefore + 5; }, 2.0)) << "the seat did not pay";
+    world.game.StepSeconds(0.1);
+    EXPECT_TRUE(runner.Carried().empty());
+    EXPECT_EQ(runner.TasksDone(), 1);
+}
+
+TEST(Staff, APassportRunnerBringsAPassportToTheDeskWhoseVisitorWaits) {
+    Staffed world({}, {{"TicketCounter", 1}});
+    ASSERT_TRUE(world.loaded);
+    auto& runner = world.At<game::WorkerSimple>("/TicketCounter/PassportRunner1");
+    auto& officer = world.At<game::Officer>("/TicketCounter/Officer1");
+    game::Block& counter = world.Area("TicketCounter");
+    ASSERT_TRUE(world.StepUntil([&] { return officer.isMissingPartport; }, 30.0)) << "no visitor reached the desk";
+    engine::Ref<game::Customer> visitor(counter.waitingCustomers[0].Get());
+    const int32_t cashBefore = world.Cash();
+
+    ASSERT_TRUE(world.StepUntil([&] { return !officer.isMissingPartport; }, 30.0)) << "no passport came";
+    EXPECT_TRUE(counter.waitingCustomers.empty());
+    ASSERT_TRUE(visitor);
+    EXPECT_EQ(visitor->status, game::Customer::kNoIssue);
+    EXPECT_TRUE(world.StepUntil([&] { return world.Cash() >= cashBefore + 5; }, 2.0)) << "the desk did not pay";
+    EXPECT_GE(runner.TasksDone(), 1);
+    world.game.StepSeconds(0.1);
+    EXPECT_TRUE(runner.Carried().empty()) << "the desk did not take the passport";
+}
+
+TEST(Staff, TwoWorkersRacingForOneSeatBothEndWell) {
+    Staffed world(kClinicOpen, {{"FirstAid", 2}});
+    ASSERT_TRUE(world.loaded);
+    auto& first = world.At<game::Worker>("/FirstAid/Worker1");
+    auto& second = world.At<game::Worker>("/FirstAid/Worker2");
+    auto& seat = world.At<game::SittingTrigger>(kSeat1);
+    auto& bed = world.At<game::Bed>(kBed1);
+    seat.SitDown();
+    // Both see more free beds than occupied ones and head for the only patient.
+    ASSERT_TRUE(world.StepUntil([&] { return first.IsOnTask() && second.IsOnTask(); }, 3.0));
+    EXPECT_EQ(first.TaskName(), "NavTakeCustomerFromChairs");
+    EXPECT_EQ(second.TaskName(), "NavTakeCustomerFromChairs");
+
+    ASSERT_TRUE(world.StepUntil([&] { return !seat.isActive; }, 20.0));
+    EXPECT_NE(first.IsCarryingPerson(), second.IsCarryingPerson()) << "exactly one takes the patient";
+    ASSERT_TRUE(world.StepUntil([&] { return bed.isFull; }, 20.0));
+    ASSERT_TRUE(world.StepUntil([&] { return !bed.isFull; }, 40.0)) << "the patient was never treated";
+    // Whatever the other fetched goes into the bin once no bed asks for it.
+    EXPECT_TRUE(world.StepUntil([&] { return first.Carried().empty() && second.Carried().empty(); }, 40.0))
+        << "a worker kept an item nobody wants";
+    world.game.StepSeconds(2.0);
+    for (const game::Worker* worker : {&first, &second}) {
+        EXPECT_FALSE(worker->isMedicating);
+        EXPECT_TRUE(worker->IsFindingTargets()) << "a worker stopped planning";
+    }
+}
+
+TEST(Staff, AWorkerHoldingAToolNoBedWantsThrowsItAwayOnceNoBedIsOccupied) {
+    Staffed world(kClinicOpen, {{"FirstAid", 1}});
+    ASSERT_TRUE(world.loaded);
+    auto& worker = world.At<game::Worker>("/FirstAid/Worker1");
+    auto& bed = world.At<game::Bed>(kBed1);
+    bed.OccupyBed();
+    ASSERT_TRUE(world.StepUntil([&] { return worker.CarryType() != game::Worker::CarryObjType::None; }, 20.0));
+    // The patient is treated without the worker (a service that runs by itself):
+    // the tool in its hands is wanted by nobody.
+    bed.StartMedicate(nullptr);
+    ASSERT_TRUE(world.StepUntil([&] { return !bed.isFull; }, 8.0));
+    ASSERT_TRUE(world.StepUntil([&] { return worker.TaskName() == "NavThrowMedicateTool"; }, 3.0));
+    EXPECT_TRUE(world.StepUntil([&] { return worker.Carried().empty(); }, 20.0)) << "the tool never reached the bin";
+    EXPECT_EQ(worker.CarryType(), game::Worker::CarryObjType::None);
+}
+
+}  // namespace
