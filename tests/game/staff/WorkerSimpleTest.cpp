@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "game/core/SaveKeys.h"
+#include "game/staff/WorkerSimple.h"
+#include "tests/game/GameWorld.h"
+#include "tests/game/staff/StaffBuilders.h"
+#include "tests/game/stations/StationBuilders.h"
+
+namespace {
+
+using namespace game_test;
+using Carry = game::WorkerSimpleCarryObjType;
+
+const glm::vec3 kAway{50.0f, 0.0f, 50.0f};
+const glm::vec3 kPassports{0.0f, 0.0f, 0.0f};
+const glm::vec3 kDesk{20.0f, 0.0f, 0.0f};
+
+// The ticket counter: a passport stand, one desk, a bin, a runner away from them.
+struct Counter {
+    explicit Counter(GameWorld& world, int capacityLevel = 1) : world(world), scene(world.Scene()) {
+        game::save::WriteUpgradeLevel(world.store, "TicketCounter", game::save::kPlayerCapacity, capacityLevel);
+        area = AddArea(scene, "TicketCounter");
+        area->objTargets.emplace_back(AddPickUp(scene, area, "Passport", kPassports));
+        officer = AddOfficer(scene, area, "Desk", kDesk);
+        engine::SceneObject* bin = AddVolume(scene, "BinTrigger", "Trigger", {0.0f, 0.0f, -30.0f}, &area->Object());
+        scene.CreateObject("Hole", bin);
+        area->trashTargets.emplace_back(bin);
+        runner = AddStaff<game::WorkerSimple>(scene, area, kAway, {"Passport"});
+    }
+    void StandAt(glm::vec3 at, double seconds) {
+        runner->Object().SetPosition(at);
+        world.StepSeconds(seconds);
+    }
+    GameWorld& world;
+    engine::Scene& scene;
+    game::Block* area;
+    game::Officer* officer;
+    game::WorkerSimple* runner;
+};
+
+TEST(WorkerSimple, TakesOnePassportAtAnyStandAtEveryCapacityLevel) {
+    for (int level = 1; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        GameWorld world;
+        Counter counter(world, level);
+        counter.StandAt(kPassports, 3.0);  // nobody waits and no task sent it: it takes one all the same
+        EXPECT_EQ(counter.runner->Carried().size(), 1u);
+        EXPECT_EQ(counter.runner->CarryType(), Carry::Passport);
+    }
+}
+
+TEST(WorkerSimple, HandsThePassportOnlyToADeskWaitingForOne) {
+    GameWorld world;
+    Counter counter(world);
+    counter.StandAt(kPassports, 1.0);
+    ASSERT_EQ(counter.runner->CarryType(), Carry::Passport);
+    game::Customer* visitor =
+        AddSpawner(world.Scene(), kAway)->Object().FindChild("Visitor")->GetComponent<game::Customer>();
+    visitor->Object().SetActive(true);
+    world.Step();
+    counter.area->ReserveOfficer(counter.officer);
+    counter.officer->Work(visitor);  // still processing: no passport wanted yet
+    counter.StandAt(kDesk + kServiceOffset, 0.2);
+    EXPECT_EQ(counter.runner->Carried().size(), 1u) << "gave the passport to a desk still processing";
+    counter.StandAt(kAway, 1.2);
+    ASSERT_TRUE(counter.officer->isMissingPartport);
+    counter.StandAt(kDesk + kServiceOffset, 0.2);
+    EXPECT_FALSE(counter.officer->isMissingPartport);
+    EXPECT_TRUE(counter.runner->Carried().empty());
+    EXPECT_EQ(visitor->status, game::Customer::kNoIssue);
+}
+
+}  // namespace

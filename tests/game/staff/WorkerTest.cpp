@@ -1,0 +1,235 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/core/SaveKeys.h"
+#include "game/staff/Worker.h"
+#include "tests/game/GameWorld.h"
+#include "tests/game/staff/StaffBuilders.h"
+#include "tests/game/stations/StationBuilders.h"
+
+namespace {
+
+using namespace game_test;
+using Carry = game::WorkerCarryObjType;
+using Request = game::BedRequestType;
+
+const glm::vec3 kAway{50.0f, 0.0f, 50.0f};
+const glm::vec3 kSyringers{0.0f, 0.0f, 0.0f};
+const glm::vec3 kDrugs{0.0f, 0.0f, 10.0f};
+const glm::vec3 kBin{0.0f, 0.0f, -10.0f};
+const glm::vec3 kSeat{-20.0f, 0.0f, 0.0f};
+
+glm::vec3 BedAt(int i) { return {20.0f + 10.0f * static_cast<float>(i), 0.0f, 0.0f}; }
+
+// A first-aid room: Syringer and Drug supply points with their pick-up volumes,
+// a bin, and a worker standing away from everything.
+struct Clinic {
+    explicit Clinic(GameWorld& world, bool withBin = true) : world(world), scene(world.Scene()) {
+        area = AddArea(scene, "FirstAid");
+        AddFetchPoint(scene, area, "Syringer", kSyringers);
+        AddFetchPoint(scene, area, "Drug", kDrugs);
+        AddPickUp(scene, area, "Syringer", kSyringers);
+        AddPickUp(scene, area, "Drug", kDrugs);
+        if (withBin) {
+            engine::SceneObject* bin = AddVolume(scene, "BinTrigger", "Trigger", kBin, &area->Object());
+            scene.CreateObject("Hole", bin)->SetLocalPosition({0.0f, 0.5f, 0.0f});
+            area->trashTargets.emplace_back(bin);
+        }
+        worker = AddStaff<game::Worker>(scene, area, kAway, {"Syringer", "Drug"});
+    }
+    game::Bed* Bed(int i) { return AddBed(scene, area, "Bed" + std::to_string(i), game::BedType::Virus, BedAt(i)); }
+    // A bed with a patient asking for `request`.
+    game::Bed* OccupiedBed(int i, Request request) {
+        game::Bed* bed = Bed(i);
+        world.Step();  // the bed joins the free beds
+        bed->OccupyBed();
+        bed->requestType = request;
+        return bed;
+    }
+    game::SittingTrigger* Patient() {
+        game::SittingTrigger* seat = AddSeat(scene, area, "Seat", game::CustomerType::FirstAid, kSeat);
+        world.Step();
+        seat->SitDown();
+        return seat;
+    }
+    void StandAt(glm::vec3 at, double seconds) {
+        worker->Object().SetPosition(at);
+        world.StepSeconds(seconds);
+    }
+    // Thinks now, then steps until a task runs; the seconds that took.
+    double SecondsUntilATask(double limit = 3.0) {
+        worker->ThinkAndNext();
+        double t = 0.0;
+        for (; t < limit && !worker->IsOnTask(); t += kFrame) world.Step();
+        return t;
+    }
+
+    GameWorld& world;
+    engine::Scene& scene;
+    game::Block* area;
+    game::Worker* worker;
+};
+
+TEST(Worker, TheFirstLookComesOneSecondAfterThinking) {
+    GameWorld world;
+    Clinic clinic(world);
+    clinic.OccupiedBed(0, Request::Syringer);
+    world.StepSeconds(2.0);
+    EXPECT_NEAR(clinic.SecondsUntilATask(), 1.0, 1.5 * kFrame);
+    EXPECT_EQ(clinic.worker->TaskName(), "NavTakeMedicateTool");
+}
+
+TEST(Worker, ThinkingTwiceRunsOneSearchAndTheFirstLookStillComesAfterOneSecond) {
+    GameWorld world;
+    Clinic clinic(world);
+    world.StepSeconds(2.0);  // nothing to do: searching
+    clinic.worker->ThinkAndNext();
+    world.StepSeconds(0.2);
+    clinic.worker->ThinkAndNext();
+    world.StepSeconds(0.55);  // both "NextAction" calls are due by now
+    EXPECT_TRUE(clinic.worker->IsFindingTargets());
+    EXPECT_EQ(world.Scene().Routines().CountOwnedBy(*clinic.worker), 1u) << "the second search must end at once";
+}
+
+TEST(Worker, ThinkingDuringASearchNeverStopsTheWorkerFromPlanning) {
+    GameWorld world;
+    Clinic clinic(world);
+    // Interrupt the search again and again at different moments of its wait.
+    for (double offset : {0.55, 0.6, 0.75, 0.95, 1.2, 0.7}) {
+        SCOPED_TRACE(offset);
+        clinic.worker->ThinkAndNext();
+        world.StepSeconds(offset);
+    }
+    EXPECT_FALSE(clinic.worker->IsOnTask());
+    clinic.OccupiedBed(0, Request::Drug);
+    EXPECT_NEAR(clinic.SecondsUntilATask(), 1.0, 1.5 * kFrame);
+    EXPECT_EQ(clinic.worker->TaskName(), "NavTakeMedicateTool");
+}
+
+TEST(Worker, FetchesNewPatientsOnlyWhileFreeBedsOutnumberOccupiedOnes) {
+    struct Row {
+        int free, occupied;
+        std::string task;
+    };
+    for (const Row& row : {Row{2, 2, "NavTakeMedicateTool"}, Row{3, 2, "NavTakeCustomerFromChairs"},
+                           Row{1, 0, "NavTakeCustomerFromChairs"}, Row{1, 1, "NavTakeMedicateTool"}}) {
+        SCOPED_TRACE(std::to_string(row.free) + " free, " + std::to_string(row.occupied) + " occupied");
+        GameWorld world;
+        Clinic clinic(world);
+        for (int i = 0; i < row.occupied; ++i) clinic.OccupiedBed(i, Request::Syringer);
+        for (int i = 0; i < row.free; ++i) clinic.Bed(row.occupied + i);
+        clinic.Patient();
+        world.Step();
+        ASSERT_EQ(clinic.area->waitingBeds.size(), static_cast<size_t>(row.free));
+        clinic.SecondsUntilATask();
+        EXPECT_EQ(clinic.worker->TaskName(), row.task);
+    }
+}
+
+TEST(Worker, TakesOneItemPerPickUpAtEveryCapacityLevel) {
+    for (int level = 1; level <= 4; ++level) {
+        SCOPED_TRACE(level);
+        GameWorld world;
+        game::save::WriteUpgradeLevel(world.store, "FirstAid", game::save::kPlayerCapacity, level);
+        Clinic clinic(world);
+        clinic.OccupiedBed(0, Request::Syringer);
+        clinic.StandAt(kSyringers, 4.0);  // sent to the Syringer point it already stands at
+        EXPECT_EQ(clinic.worker->Carried().size(), 1u);
+        EXPECT_EQ(clinic.worker->CarryType(), Carry::Syringer);
+    }
+}
+
+TEST(Worker, AWorkerNeverSentToFetchTakesNothing) {
+    GameWorld world;
+    Clinic clinic(world);
+    clinic.StandAt(kSyringers, 4.0);
+    EXPECT_TRUE(clinic.worker->Carried().empty());
+    EXPECT_EQ(clinic.worker->CarryType(), Carry::None);
+}
+
+TEST(Worker, AToolNoOccupiedBedAsksForGoesToTheBinWhileOtherRequestsWait) {
+    GameWorld world;
+    Clinic clinic(world);
+    game::Bed* first = clinic.OccupiedBed(0, Request::Syringer);
+    clinic.StandAt(kSyringers, 2.0);
+    ASSERT_EQ(clinic.worker->CarryType(), Carry::Syringer);
+    first->StartMedicate(nullptr);  // served without the worker
+    clinic.OccupiedBed(1, Request::Drug);
+    world.StepSeconds(7.0);
+    ASSERT_FALSE(first->isFull);
+    EXPECT_EQ(clinic.worker->TaskName(), "NavThrowMedicateTool") << "kept a Syringer while a bed waits for a Drug";
+    clinic.StandAt(kBin, 1.0);
+    EXPECT_TRUE(clinic.worker->Carried().empty());
+}
+
+TEST(Worker, WithoutABinAnUnwantedToolIsDroppedAndTheWorkerPlansOn) {
+    GameWorld world;
+    Clinic clinic(world, false);
+    game::Bed* bed = clinic.OccupiedBed(0, Request::Drug);
+    clinic.StandAt(kDrugs, 2.0);
+    ASSERT_EQ(clinic.worker->CarryType(), Carry::Drug);
+    clinic.worker->Object().SetPosition(kAway);
+    bed->StartMedicate(nullptr);
+    world.StepSeconds(8.0);
+    EXPECT_TRUE(clinic.worker->Carried().empty());
+    EXPECT_TRUE(clinic.worker->IsFindingTargets());
+}
+
+TEST(Worker, TakesAPatientOffASeatOnlyWhileABedIsFree) {
+    for (bool bedFree : {false, true}) {
+        SCOPED_TRACE(bedFree ? "a free bed" : "every bed occupied");
+        GameWorld world;
+        Clinic clinic(world);
+        if (bedFree)
+            clinic.Bed(0);
+        else
+            clinic.OccupiedBed(0, Request::Syringer);
+        game::SittingTrigger* seat = clinic.Patient();
+        clinic.StandAt(kSeat, 0.3);
+        EXPECT_EQ(seat->isActive, !bedFree);
+        EXPECT_EQ(clinic.worker->IsCarryingPerson(), bedFree);
+    }
+}
+
+TEST(Worker, ServesAtTheBedUntilItCompletesThenThinksAgain) {
+    GameWorld world;
+    Clinic clinic(world);
+    game::Bed* bed = clinic.OccupiedBed(0, Request::Syringer);
+    clinic.StandAt(kSyringers, 2.0);
+    clinic.StandAt(BedAt(0) + kServiceOffset, 0.1);
+    EXPECT_TRUE(clinic.worker->isMedicating);
+    EXPECT_TRUE(bed->isMedicating);
+    world.StepSeconds(2.2);
+    EXPECT_FALSE(bed->isFull);
+    EXPECT_FALSE(clinic.worker->isMedicating);
+    EXPECT_TRUE(clinic.worker->Carried().empty());
+    EXPECT_EQ(clinic.worker->TasksDone(), 1);
+}
+
+TEST(Worker, ABedPausedByAnotherCarrierIsServedAgainWhileTheWorkerStays) {
+    GameWorld world;
+    Clinic clinic(world);
+    game::Bed* bed = clinic.OccupiedBed(0, Request::Syringer);
+    clinic.StandAt(kSyringers, 2.0);
+    clinic.StandAt(BedAt(0) + kServiceOffset, 0.5);
+    bed->StopMedicate();  // someone else left the service volume
+    EXPECT_FALSE(clinic.worker->isMedicating);
+    world.StepSeconds(0.1);
+    EXPECT_TRUE(bed->isMedicating) << "the staying worker starts the service again";
+    EXPECT_TRUE(clinic.worker->isMedicating);
+}
+
+TEST(Worker, WalkingThroughABedAnotherCarrierServesDoesNotPauseIt) {
+    GameWorld world;
+    Clinic clinic(world);
+    game::Bed* bed = clinic.OccupiedBed(0, Request::Syringer);
+    engine::SceneObject* other = world.Scene().CreateObject("OtherCarrier");
+    bed->StartMedicate(other);
+    clinic.StandAt(BedAt(0) + kServiceOffset, 0.2);
+    clinic.StandAt(kAway, 0.2);
+    EXPECT_TRUE(bed->isMedicating);
+}
+
+}  // namespace
