@@ -71,6 +71,9 @@ public:
     /// Stands still, ends every routine of this member (search, task, pick-up,
     /// throw; tweens already started run on) and plans again 0.5 s later.
     void ThinkAndNext();
+    /// One look of a search at the area's lists, as a search makes every 0.5 s:
+    /// starts a task and returns true, or false when there is nothing to do.
+    bool LookForWork() { return GetTarget(); }
     /// True when a visitor is carried.
     bool IsCarryingPerson() const { return IsPersonKind(carryType); }
     /// A station used the top item: it goes, and the member plans again.
