@@ -21,6 +21,7 @@
 #include "game/staff/Worker.h"
 #include "game/stations/Bed.h"
 #include "game/stations/SittingTrigger.h"
+#include "game/stations/SpawnManager.h"
 
 namespace {
 
@@ -80,10 +81,16 @@ void BM_WorkerLookInFullComplex(benchmark::State& state) {
         if (!seat->isActive) seat->SitDown();
     for (game::Bed* bed : scene.Find("/FirstAid")->GetComponentsInChildren<game::Bed>())
         if (!bed->isFull) bed->OccupyBed();
+    // Game time stands still, so the room stays as it is; the untimed frame
+    // between two looks tidies the routines and calls the look left behind.
+    scene.Time().timeScale = 0.0f;
     size_t started = 0;
     for (auto _ : state) {
         started += worker->LookForWork();
+        state.PauseTiming();
         worker->ThinkAndNext();  // ends the task just started, as the next look would find it
+        complex.scenes->Step(kFrame);
+        state.ResumeTiming();
     }
     state.counters["tasksStarted"] = benchmark::Counter(double(started), benchmark::Counter::kAvgIterations);
     state.counters["seats"] = double(room->usedChairs.size() + room->waitingChairs.size());
@@ -98,6 +105,7 @@ void BM_FullComplexFrame(benchmark::State& state) {
     complex.StepSeconds(120.0);
     for (auto _ : state) complex.scenes->Step(kFrame);
     state.counters["staff"] = double(complex.Scene().Find("/FirstAid/Worker1")->ActiveSelf() ? 8 : 0);
+    state.counters["visitors"] = double(game::SpawnManager::instance->AliveCount());
 }
 BENCHMARK(BM_FullComplexFrame)->ArgName("staffHired")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
