@@ -1,11 +1,12 @@
 #include "app/Registry.h"
 
-#include "app/DemoComponents.h"
 #include "engine/EngineComponents.h"
 #include "game/GameComponents.h"
+#include "game/GameHooks.h"
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::RegisterEngineComponents(registry);
-    RegisterDemoComponents(registry);
     RegisterGameComponents(registry);
 }
+
+void RegisterAllHooks(engine::AppHooks& hooks) { game::RegisterGameHooks(hooks); }

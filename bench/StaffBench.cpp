@@ -105,7 +105,7 @@ void BM_FullComplexFrame(benchmark::State& state) {
     complex.StepSeconds(120.0);
     for (auto _ : state) complex.scenes->Step(kFrame);
     state.counters["staff"] = double(complex.Scene().Find("/FirstAid/Worker1")->ActiveSelf() ? 8 : 0);
-    state.counters["visitors"] = double(game::SpawnManager::instance->AliveCount());
+    state.counters["visitors"] = double(game::SpawnManager::In(complex.Scene())->AliveCount());
 }
 BENCHMARK(BM_FullComplexFrame)->ArgName("staffHired")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

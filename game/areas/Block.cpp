@@ -49,7 +49,7 @@ void Block::OnCreate() { dataKey = Object().Name(); }
 
 void Block::OnStart() {
     engine::KeyValueStore& store = GetScene().Store();
-    if (save::ReadUnlocked(store, dataKey)) {
+    if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlockedLook(lockObj.Get(), holderObj.Get(), blockObj.Get());
     } else if (unlockPrice > 0) {
         // The stored remaining price is read even without a label, so a partly

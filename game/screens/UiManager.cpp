@@ -76,14 +76,14 @@ int32_t UiManager::CurrentTime() const {
     return SaturateToInt32(clock ? clock->NowSeconds() : engine::UtcClock::SystemSeconds());
 }
 
-void UiManager::OnCreate() { instance = this; }
+void UiManager::OnCreate() { GetScene().Publish(this); }
 
 void UiManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    GetScene().Withdraw(this);
 }
 
 void UiManager::OnStart() {
-    playerController = PlayerController::instance;
+    playerController = PlayerController::In(GetScene());
     dayCount();
     ConnectInputs();
 }
@@ -133,11 +133,11 @@ void UiManager::RetryButton() {
 }
 
 void UiManager::OnJoystickMoveStart() {
-    if (PlayerController::instance) PlayerController::instance->OnMoveStart();
+    if (PlayerController::In(GetScene())) PlayerController::In(GetScene())->OnMoveStart();
 }
 
 void UiManager::OnJoystickMoveEnd() {
-    if (PlayerController::instance) PlayerController::instance->OnMoveEnd();
+    if (PlayerController::In(GetScene())) PlayerController::In(GetScene())->OnMoveEnd();
 }
 
 void UiManager::SetReviewClientFactory(std::function<std::unique_ptr<ReviewClient>()> factory) {

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <algorithm>
-
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleEmitter.h"
@@ -12,17 +10,15 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/SoundHapticManager.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
 #include "game/staff/Worker.h"
+#include "game/stations/ServiceBeat.h"
 #include "game/stations/SpawnManager.h"
 
 namespace game {
-
-namespace {
-constexpr double kBeatSlack = 1e-9;  // game seconds; absorbs rounding in the sum of steps
-}  // namespace
 
 void Bed::RegisterFields(engine::Fields<Bed>& f) {
     f.Add("bedType", &Bed::bedType);
@@ -46,7 +42,7 @@ void Bed::OnCreate() {
 
 void Bed::OnStart() {
     engine::KeyValueStore& store = GetScene().Store();
-    if (save::ReadUnlocked(store, dataKey)) {
+    if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlocked();
     } else {
         unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
@@ -65,6 +61,21 @@ void Bed::ShowUnlocked() { ShowUnlockedLook(nullptr, holder.Get(), bed.Get()); }
 
 void Bed::ShowPrice() {
     if (unlockText) unlockText->SetText(PriceText(unlockPrice, true));
+}
+
+int32_t Bed::PaymentStep() const { return PaymentStepAt(unlockPrice, 10); }
+
+void Bed::TakePayment(int32_t paid) {
+    unlockPrice -= paid;
+    save::WriteRemainPrice(GetScene().Store(), dataKey, unlockPrice);
+    ShowPrice();
+}
+
+void Bed::Unlock() {
+    ShowUnlocked();
+    save::WriteUnlocked(GetScene().Store(), dataKey);
+    RequestVibration(GetScene());
+    AddBedToWaitingBeds();
 }
 
 engine::SceneObject* Bed::GetAITarget() const { return aiTarget.Get(); }
@@ -115,8 +126,12 @@ void Bed::StartMedicate(engine::SceneObject* whoMedicating) {
         worker->Idle();
     }
     whoMedicating_ = whoMedicating;
-    // A paused routine may still be waiting out its step; it must not run beside the new one.
-    StopRoutine(progressRoutine_);
+    // A paused beat may still be waiting out the step under way: it goes on, so that
+    // step counts once and no second beat runs beside it.
+    if (IsRoutineRunning(progressRoutine_)) {
+        isMedicating = true;
+        return;
+    }
     progressRoutine_ = StartRoutine(ProgressProcess());
 }
 
@@ -130,23 +145,8 @@ engine::SceneObject* Bed::WhoMedicating() const { return whoMedicating_.Get(); }
 int32_t Bed::StoredProgress() const { return save::ReadProgress(GetScene().Store(), dataKey); }
 
 engine::Routine Bed::ProgressProcess() {
-    const double stepDelay = hasServer_ ? kServedStepDelay : kUnattendedStepDelay;
-    if (isMedicating) co_return;
-    isMedicating = true;
-    int32_t progress = StoredProgress();
-    ShowProgress(progress);
-    // Steps fall due on a fixed beat from the start: a frame longer than a step
-    // takes every step that fell due in it, so the count keeps to game time.
-    double due = Time().time + stepDelay;
-    while (isMedicating && progress < 100) {
-        co_await engine::Wait{std::max(0.0, due - Time().time)};
-        if (!isMedicating) break;  // left during the wait: that step is not done
-        for (; progress < 100 && due <= Time().time + kBeatSlack; due += stepDelay) ++progress;
-        ShowProgress(progress);
-        save::WriteProgress(GetScene().Store(), dataKey, progress);
-    }
-    isMedicating = false;
-    if (progress >= 100) CompleteMedicating();
+    return ServiceBeat(GetScene(), isMedicating, dataKey, hasServer_ ? kServedStepDelay : kUnattendedStepDelay,
+                       [this](int32_t percent) { ShowProgress(percent); }, [this] { CompleteMedicating(); });
 }
 
 void Bed::CompleteMedicating() {
@@ -158,7 +158,7 @@ void Bed::CompleteMedicating() {
     if (psMoney) psMoney->Play();
     engine::SceneObject* server = whoMedicating_.Get();
     if (ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr) hands->FinishDeliverObj();
-    if (SpawnManager* spawner = SpawnManager::instance) {
+    if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         engine::SceneObject* out = outTarget.Get();
         if (Customer* visitor = spawner->SpawnAt(out ? out->Position() : Object().Position())) {
             visitor->status = Customer::kNoIssue;
@@ -180,7 +180,7 @@ void Bed::ReleaseBed() {
     if (bedType != BedType::Hotel) return AddBedToWaitingBeds();
     if (block) block->MarkBedAwaitingCleaning(this);
     if (block && block->cleanRoomTriger) block->cleanRoomTriger->SetActive(true);
-    if (SpawnManager::instance) SpawnManager::instance->AddRoomToClean(this);
+    if (SpawnManager::In(GetScene())) SpawnManager::In(GetScene())->AddRoomToClean(this);
 }
 
 void Bed::AutoResetBed() {

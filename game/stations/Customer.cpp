@@ -36,7 +36,7 @@ void Customer::RegisterFields(engine::Fields<Customer>& f) {
     f.Add("backPackRoot", &Customer::backPackRoot);
 }
 
-void Customer::OnCreate() { spawnManager = SpawnManager::instance; }
+void Customer::OnCreate() { spawnManager = SpawnManager::In(GetScene()); }
 
 void Customer::OnDestroy() {
     if (counted_ && spawnManager) spawnManager->NoteVisitorGone();

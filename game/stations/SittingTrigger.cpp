@@ -64,7 +64,7 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
     bool toRoom = false;
     for (;;) {
         co_await engine::Wait{kLookPeriod};
-        spawner = SpawnManager::instance;
+        spawner = SpawnManager::In(GetScene());
         if (!spawner) continue;
         toRoom = !spawner->GetWaitingBedsOfRooms().empty();
         const bool toTable = spawner->restaurantBlock && !spawner->restaurantBlock->waitingBeds.empty();
@@ -88,7 +88,7 @@ void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
     if (Wallet* wallet = GetScene().Published<Wallet>())
         StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
     if (person) person->SetActive(false);
-    if (SpawnManager* spawner = SpawnManager::instance) {
+    if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         if (Customer* visitor = spawner->SpawnAt(OutPoint())) visitor->Checkout();
         spawner->NoteVisitServed();
     }

@@ -23,13 +23,11 @@ void SpawnManager::RegisterFields(engine::Fields<SpawnManager>& f) {
     f.Add("rooms", &SpawnManager::rooms);
 }
 
-void SpawnManager::OnCreate() { instance = this; }
+void SpawnManager::OnCreate() { GetScene().Publish(this); }
 
 void SpawnManager::OnStart() { StartRoutine(StartSpawn()); }
 
-void SpawnManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void SpawnManager::OnDestroy() { GetScene().Withdraw(this); }
 
 // --- spawning ---------------------------------------------------------------------------
 

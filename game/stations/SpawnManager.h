@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
@@ -30,8 +31,8 @@ public:
     /// Scene fields: ticketCounterBlock, immigrationBlock, checkinLobbyBlock, firstAidBlock, restaurantBlock, rooms.
     static void RegisterFields(engine::Fields<SpawnManager>& f);
 
-    /// The scene's spawner, set on creation; null when the scene has none.
-    static inline SpawnManager* instance = nullptr;
+    /// The spawner published in `scene`; null when the scene has none.
+    static SpawnManager* In(const engine::Scene& scene) { return scene.Published<SpawnManager>(); }
 
     /// Game seconds from scene start to the first spawn step.
     static constexpr double kFirstSpawnDelay = 0.5;
@@ -75,11 +76,11 @@ public:
     /// Counts one visit that ended with a paid service.
     void NoteVisitServed() { ++served_; }
 
-    /// Publishes the instance.
+    /// Publishes itself in the scene.
     void OnCreate() override;
     /// Starts the spawn loop.
     void OnStart() override;
-    /// Withdraws the instance.
+    /// Withdraws itself.
     void OnDestroy() override;
 
 private:

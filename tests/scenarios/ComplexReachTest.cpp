@@ -65,7 +65,7 @@ class ReachCheck {
 public:
     explicit ReachCheck(GameScene& game)
         : game_(game), nav_(game.Scene().GetSystem<engine::NavWorld>()) {
-        game::PlayerController& player = *game::PlayerController::instance;
+        game::PlayerController& player = *game::PlayerController::In(game.Scene());
         starts_ = {game.Scene().Find("/Spawner")->Position(), player.Object().Position()};
         if (auto* body = player.Object().GetComponent<engine::CapsuleVolume>()) bodyRadius_ = body->radius;
     }

@@ -46,8 +46,10 @@ void GameScene::Step(int frames) {
 
 void GameScene::StepSeconds(double seconds) { Step(static_cast<int>(std::lround(seconds / kFrame))); }
 
+game::PlayerController& GameScene::Player() { return *game::PlayerController::In(Scene()); }
+
 glm::vec2 GameScene::PlayerAt() {
-    const glm::vec3 at = game::PlayerController::instance->Object().Position();
+    const glm::vec3 at = Player().Object().Position();
     return {at.x, at.z};
 }
 

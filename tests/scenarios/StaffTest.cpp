@@ -40,7 +40,7 @@ struct Staffed {
         for (double t = 0.0; t < seconds && !done(); t += scenario::kFrame) game.Step();
         return done();
     }
-    int32_t Cash() const { return game::PlayerController::instance->cashAmount; }
+    int32_t Cash() { return game::PlayerController::In(game.Scene())->cashAmount; }
 
     GameScene game;
     bool loaded = false;

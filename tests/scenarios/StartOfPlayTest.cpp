@@ -21,7 +21,7 @@ using scenario::GameScene;
 const glm::vec2 kLaneEast{5.4f, 2.2f};
 const glm::vec2 kPassports{5.4f, 0.9f};  // on the passport stand's pad
 
-game::PlayerController& Player() { return *game::PlayerController::instance; }
+game::PlayerController& Player(GameScene& game) { return *game::PlayerController::In(game.Scene()); }
 
 void TapToStart(GameScene& game) {
     game.Scene().Find("/HUD/StartPanel/TapButton")->GetComponent<engine::Button>()->onClick.Fire();
@@ -42,13 +42,13 @@ TEST(StartOfPlay, BeforeTheTapTheJoystickMovesNothingAndNoPadReacts) {
     EXPECT_LT(glm::distance(game.PlayerAt(), start), 1e-3f) << "the joystick walked the player";
 
     // Put on the passport stand by hand: standing there fills no hands yet.
-    engine::SceneObject& body = Player().Object();
+    engine::SceneObject& body = Player(game).Object();
     body.SetPosition({kPassports.x, body.Position().y, kPassports.y});
     game.StepSeconds(3.0);
-    EXPECT_TRUE(Player().listCarry.empty()) << "the passport stand reacted before the tap";
+    EXPECT_TRUE(Player(game).listCarry.empty()) << "the passport stand reacted before the tap";
 
     TapToStart(game);
-    EXPECT_TRUE(StepUntil(game, [] { return !Player().listCarry.empty(); }, 3.0));
+    EXPECT_TRUE(StepUntil(game, [&] { return !Player(game).listCarry.empty(); }, 3.0));
     const glm::vec2 onStand = game.PlayerAt();
     EXPECT_TRUE(game.WalkTo(kLaneEast, 3.0));
     EXPECT_GT(glm::distance(game.PlayerAt(), onStand), 1.0f);

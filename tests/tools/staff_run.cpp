@@ -210,7 +210,7 @@ private:
 
 // Stands in for the player's own jobs (see the top of the file).
 void DoThePlayersJobs(engine::Scene& scene) {
-    game::SpawnManager* spawner = game::SpawnManager::instance;
+    game::SpawnManager* spawner = game::SpawnManager::In(scene);
     game::Block* immigration = spawner ? spawner->immigrationBlock.Get() : nullptr;
     if (immigration) {
         std::vector<game::Customer*> held;
@@ -282,11 +282,11 @@ int main(int argc, char** argv) {
         spots.Sample(scene, staff, now);
         if (Tracing && frames % (60 * 600) == 0)
             std::fprintf(stderr, "at %.0f s: served %lld\n", now,
-                         static_cast<long long>(game::SpawnManager::instance->ServedCount()));
+                         static_cast<long long>(game::SpawnManager::In(scene)->ServedCount()));
     }
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double played = scene.Time().time - start;
-    const game::SpawnManager& spawner = *game::SpawnManager::instance;
+    const game::SpawnManager& spawner = *game::SpawnManager::In(scene);
     std::printf("{\"gameSeconds\": %.2f, \"realSeconds\": %.3f, \"visitorsSpawned\": %lld, \"visitorsServed\": %lld, %s, %s, %s, "
                 "\"longestSharedSpot\": %.2f}\n",
                 played, real, static_cast<long long>(spawner.SpawnedCount()),

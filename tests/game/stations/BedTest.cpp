@@ -55,20 +55,20 @@ TEST(Bed, OccupyingShowsOneFigureAndTheRequestAndMovesTheBedToTheBusyList) {
     EXPECT_TRUE(w.area->medicatingBeds.Contains(w.bed));
 }
 
-TEST(Bed, AServicePausedAt37PercentResumesThere) {
+TEST(Bed, LeftAt37PercentTheStepUnderWayStillCountsAndTheServiceResumesAt38) {
     GameWorld world;
     Ward w(world, game::BedType::Virus);
     w.bed->OccupyBed();
     w.bed->StartMedicate(&w.player->Object());
     ASSERT_TRUE(StepUntil(world, [&] { return w.Stored(world) >= 37; }, 5.0));
-    w.bed->StopMedicate();
+    w.bed->StopMedicate();  // the step to 38 has begun
     world.StepSeconds(1.0);
-    EXPECT_EQ(w.Stored(world), 37);
+    EXPECT_EQ(w.Stored(world), 38);
     EXPECT_FALSE(w.bed->isMedicating);
     w.bed->StartMedicate(&w.player->Object());
-    EXPECT_EQ(w.bed->progressText->text, "37%");
-    ASSERT_TRUE(StepUntil(world, [&] { return w.Stored(world) != 37; }, 1.0));
-    EXPECT_EQ(w.Stored(world), 38);
+    EXPECT_EQ(w.bed->progressText->text, "38%");
+    ASSERT_TRUE(StepUntil(world, [&] { return w.Stored(world) != 38; }, 1.0));
+    EXPECT_EQ(w.Stored(world), 39);
     ASSERT_TRUE(StepUntil(world, [&] { return w.bed->isMedicated; }, 5.0));
 }
 
@@ -134,7 +134,7 @@ TEST(Bed, AHotelStayRunsByItselfPaysFourPerStarAndLeavesTheRoomToBeCleaned) {
     }
 }
 
-TEST(Clean, LeavingHalfWayKeepsTheProgressAndFinishingPaysAndGivesTheBedBack) {
+TEST(Clean, LeavingHalfWayKeepsTheProgressWithTheStepUnderWayAndFinishingPaysAndGivesTheBedBack) {
     GameWorld world;
     Ward w(world, game::BedType::Hotel, "Room1");
     game::Clean* clean = AddCleaning(world.Scene(), w.area, w.bed, {5.0f, 0.0f, 10.0f});
@@ -147,7 +147,7 @@ TEST(Clean, LeavingHalfWayKeepsTheProgressAndFinishingPaysAndGivesTheBedBack) {
     ASSERT_TRUE(StepUntil(world, [&] { return world.store.GetInt(clean->dataKey + "_progress", 0) >= 50; }, 5.0));
     w.player->Object().SetPosition(kAway);
     world.StepSeconds(1.0);
-    EXPECT_EQ(world.store.GetInt(clean->dataKey + "_progress", 0), 50);
+    EXPECT_EQ(world.store.GetInt(clean->dataKey + "_progress", 0), 51);
     w.player->Object().SetPosition(station);
     world.StepSeconds(2.5);
     EXPECT_FALSE(clean->isMedicated);
