@@ -3,7 +3,8 @@
 // services done and the longest time one of them stood idle while its area had
 // more open work than busy staff; and the longest time a staff member shared its
 // spot with another character.
-// Usage: staff_run [GAME_SECONDS=7200] [--save FILE] [--trace]
+// Usage: staff_run [GAME_SECONDS=7200] [--save FILE] [--trace] [--shots DIR]
+// With --shots it also draws 1280x720 PNGs offscreen of each staff kind at work.
 // The player never moves. The two jobs no staff does stand in for it, so that
 // visitors keep reaching every area: a visitor held for security is taken away
 // (as the player would carry it to a seat) and a room waiting for cleaning is
@@ -27,6 +28,7 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/UtcClock.h"
+#include "engine/render/Screenshot.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameComponents.h"
@@ -40,6 +42,7 @@
 #include "game/stations/Police.h"
 #include "game/stations/SittingTrigger.h"
 #include "game/stations/SpawnManager.h"
+#include "tests/tools/OffscreenDrawing.h"
 
 namespace {
 
@@ -208,6 +211,57 @@ private:
     double longest_ = 0.0;
 };
 
+// Offscreen pictures of staff at work, one per moment, with the camera over the member.
+class StaffShots {
+public:
+    bool Open(const std::string& dir, const std::string& contentDir) {
+        dir_ = dir;
+        std::string error;
+        if (drawing_.Open({1280, 720}, contentDir, error)) return true;
+        std::fprintf(stderr, "staff_run: no offscreen drawing: %s\n", error.c_str());
+        return false;
+    }
+    // Takes DIR/staff_<name>.png the first time it is asked for.
+    void TakeOnce(engine::Scene& scene, const engine::SceneObject& member, const std::string& name) {
+        if (!drawing_.renderer || taken_.count(name)) return;
+        taken_[name] = true;
+        if (engine::SceneObject* camera = scene.Find("/Main Camera"))
+            camera->SetPosition(member.Position() + glm::vec3(0.0f, 10.0f, -7.8f));
+        engine::Scene* scenes[] = {&scene};
+        const glm::ivec2 size = drawing_.window->DrawableSize();
+        drawing_.renderer->Render(scenes, size);
+        const std::string path = dir_ + "/staff_" + name + ".png";
+        std::string error;
+        if (engine::SavePng(path, drawing_.renderer->ReadPixels(size), size, error))
+            std::fprintf(stderr, "staff_run: saved %s at %.0f s\n", path.c_str(), scene.Time().time);
+        else
+            std::fprintf(stderr, "staff_run: %s\n", error.c_str());
+    }
+
+private:
+    std::string dir_;
+    tools::OffscreenDrawing drawing_;
+    std::map<std::string, bool> taken_;
+};
+
+// The moments: a first-aid worker serving a bed, a restaurant worker bringing a dish,
+// a food runner and a passport runner on their way with what they carry.
+void LookForShots(StaffShots& shots, engine::Scene& scene, double now) {
+    if (now < 120.0) return;  // let the complex fill first
+    for (game::Worker* worker : All<game::Worker>(scene)) {
+        const bool firstAid = worker->Area() && worker->Area()->dataKey == "FirstAid";
+        if (firstAid && worker->isMedicating) shots.TakeOnce(scene, worker->Object(), "first_aid_serving");
+        if (!firstAid && worker->TaskName() == "NavBringMedicateToolToBed" && worker->IsOnTask())
+            shots.TakeOnce(scene, worker->Object(), "restaurant_dish");
+    }
+    for (game::WorkerFlex* runner : All<game::WorkerFlex>(scene))
+        if (runner->TaskName() == "NavBringObjectToCustomer" && runner->IsOnTask())
+            shots.TakeOnce(scene, runner->Object(), "food_runner");
+    for (game::WorkerSimple* runner : All<game::WorkerSimple>(scene))
+        if (runner->TaskName() == "NavBringObjectToCustomer" && runner->IsOnTask())
+            shots.TakeOnce(scene, runner->Object(), "passport_runner");
+}
+
 // Stands in for the player's own jobs (see the top of the file).
 void DoThePlayersJobs(engine::Scene& scene) {
     game::SpawnManager* spawner = game::SpawnManager::In(scene);
@@ -232,12 +286,15 @@ void DoThePlayersJobs(engine::Scene& scene) {
 int main(int argc, char** argv) {
     double seconds = 7200.0;
     std::string savePath = SourceDir() + "/tests/tools/staff_run_save.txt";
+    std::string shotsDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--save" && i + 1 < argc)
             savePath = argv[++i];
         else if (arg == "--trace")
             Tracing = true;
+        else if (arg == "--shots" && i + 1 < argc)
+            shotsDir = argv[++i];
         else
             seconds = std::atof(argv[i]);
     }
@@ -267,6 +324,8 @@ int main(int argc, char** argv) {
     for (auto* w : All<game::WorkerFlex>(scene)) staff.push_back(&w->Object());
     for (auto* w : All<game::WorkerSimple>(scene)) staff.push_back(&w->Object());
     SpotWatch spots;
+    StaffShots shots;
+    if (!shotsDir.empty() && !shots.Open(shotsDir, content)) return 1;
 
     const auto started = std::chrono::steady_clock::now();
     const double start = scene.Time().time;
@@ -280,6 +339,7 @@ int main(int argc, char** argv) {
         foodRunners.Sample(now);
         passportRunners.Sample(now);
         spots.Sample(scene, staff, now);
+        if (!shotsDir.empty()) LookForShots(shots, scene, now);
         if (Tracing && frames % (60 * 600) == 0)
             std::fprintf(stderr, "at %.0f s: served %lld\n", now,
                          static_cast<long long>(game::SpawnManager::In(scene)->ServedCount()));
