@@ -32,7 +32,7 @@ namespace game {
 namespace {
 
 // The start panel holds play until the first tap: until then no pad reacts.
-bool Playing(engine::Scene& scene) {
+bool Playing(const engine::Scene& scene) {
     const UiManager* ui = UiManager::In(scene);
     return !ui || ui->tapToStart;
 }

@@ -21,6 +21,7 @@
 #include "game/areas/ObjectLock.h"
 #include "game/player/PlayerController.h"
 #include "game/stations/Bed.h"
+#include "tests/common/VolumeReach.h"
 #include "tests/scenarios/GameScene.h"
 
 namespace {
@@ -121,45 +122,16 @@ private:
         if (!ReachableFromBothStarts(onMesh)) Fault(o, "point not reachable from the spawn point and the player's start");
     }
 
-    // Horizontal distance from `p` to the volume's shape (world).
-    static float DistanceToVolume(const engine::SceneObject& o, const engine::Volume& v, glm::vec3 p) {
-        const engine::VolumeShape shape = v.Shape();
-        const glm::vec3 local = o.InverseTransformPoint(p);
-        glm::vec3 nearest = shape.center;
-        float radius = 0.0f;
-        if (shape.kind == engine::VolumeKind::Box) {
-            nearest = glm::clamp(local, shape.center - shape.size * 0.5f, shape.center + shape.size * 0.5f);
-        } else {
-            const glm::vec3 s = o.LossyScale();
-            radius = shape.radius * std::max(s.x, s.z);
-        }
-        nearest.y = local.y;
-        const glm::vec3 w = o.TransformPoint(nearest);
-        return std::max(0.0f, glm::length(glm::vec2(w.x - p.x, w.z - p.z)) - radius);
-    }
-
     // Enterable when some reachable mesh point puts the body over the volume.
     void CheckVolume(engine::SceneObject& o) {
-        const auto* v = o.GetComponent<engine::Volume>();
-        if (!v || !checked_.insert(&o).second) return;
-        const engine::VolumeShape shape = v->Shape();
-        const glm::vec3 half = shape.kind == engine::VolumeKind::Box ? shape.size * 0.5f : glm::vec3(shape.radius);
-        constexpr int kSteps = 6;
-        bool anyOnMesh = false;
-        for (int ring = 0; ring <= kSteps; ++ring)  // centre first, then outwards
-            for (int i = -ring; i <= ring; ++i)
-                for (int j = -ring; j <= ring; ++j) {
-                    if (std::max(std::abs(i), std::abs(j)) != ring) continue;
-                    const glm::vec3 local = shape.center + glm::vec3(half.x * static_cast<float>(i) / kSteps * 1.5f, 0.0f,
-                                                                     half.z * static_cast<float>(j) / kSteps * 1.5f);
-                    glm::vec3 onMesh;
-                    if (!nav_.NearestPoint(o.TransformPoint(local), &onMesh)) continue;
-                    if (DistanceToVolume(o, *v, onMesh) >= bodyRadius_ - 0.02f) continue;
-                    anyOnMesh = true;
-                    if (ReachableFromBothStarts(onMesh)) return;
-                }
-        Fault(o, anyOnMesh ? "volume not reachable from the spawn point and the player's start"
-                           : "volume out of the player's reach on the walkable floor");
+        if (!o.GetComponent<engine::Volume>() || !checked_.insert(&o).second) return;
+        glm::vec3 at;
+        bool anyOverlap = false;
+        if (volume_reach::EntryPoint(nav_, o, bodyRadius_ - volume_reach::kOverlap, [&](glm::vec3 p) { return ReachableFromBothStarts(p); }, &at,
+                                     &anyOverlap))
+            return;
+        Fault(o, anyOverlap ? "volume not reachable from the spawn point and the player's start"
+                            : "volume out of the player's reach on the walkable floor");
     }
 
     void Fault(const engine::SceneObject& o, const std::string& why) { faults.push_back(o.Path() + ": " + why); }

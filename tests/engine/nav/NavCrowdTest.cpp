@@ -98,6 +98,13 @@ TEST(NavCrowd, HeadOnPairsPassEachOtherInDoorsAndHalls) {
         {"2-unit door, nose to nose", 2.0f, 0.0f},
         {"open hall, nose to nose", 0.0f, 0.0f},
         {"3-unit gap, nose to nose", 3.0f, 0.0f},
+        {"1.6-unit corridor, same line", 1.6f, 0.0f},
+        {"1.8-unit corridor, same line", 1.8f, 0.0f},
+        {"2-unit corridor, same line", 2.0f, 0.0f},
+        {"2-unit corridor, nose to nose", 2.0f, 0.0f},
+        {"1.5-unit corridor, same line", 1.5f, 0.0f},
+        {"1.4-unit corridor, same line", 1.4f, 0.0f},
+        {"1.5-unit corridor, nose to nose", 1.5f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,8 +112,9 @@ TEST(NavCrowd, HeadOnPairsPassEachOtherInDoorsAndHalls) {
         AddFloor(scene, 0, 0, 20, 20);
         if (c.door > 0.0f) {
             const float half = c.door * 0.5f;
-            AddBlocker(scene, -(half + 5.0f), 0.0f, {10.0f, 2.5f, 0.3f});
-            AddBlocker(scene, half + 5.0f, 0.0f, {10.0f, 2.5f, 0.3f});
+            const float length = std::string(c.name).find("corridor") != std::string::npos ? 6.0f : 0.3f;
+            AddBlocker(scene, -(half + 5.0f), 0.0f, {10.0f, 2.5f, length});
+            AddBlocker(scene, half + 5.0f, 0.0f, {10.0f, 2.5f, length});
         }
         const float reach = std::string(c.name).find("short") != std::string::npos ? 1.0f : 6.0f;
         const float start = std::string(c.name).find("nose") != std::string::npos ? 0.31f : reach;
@@ -119,5 +127,29 @@ TEST(NavCrowd, HeadOnPairsPassEachOtherInDoorsAndHalls) {
         EXPECT_TRUE(north->HasArrived()) << "north walker at z " << north->Object().Position().z;
         EXPECT_TRUE(south->HasArrived()) << "south walker at z " << south->Object().Position().z;
         EXPECT_LT(took, 20.0);  // 12 units at 1.5 units/s is 8 s
+    }
+}
+
+// Two walkers pressing into each other (each heading for the other's spot) stand
+// in a jam; sent on past each other at any moment of its remedy, they must get by:
+// the remedy must not leave them walking straight into each other for good.
+TEST(NavCrowd, WalkersJammedNoseToNoseGetPastEachOtherOnceSentOn) {
+    for (int frames = 84; frames <= 96; ++frames) {
+        SCOPED_TRACE(frames);
+        engine::Scene scene;
+        AddFloor(scene, 0, 0, 20, 20);
+        engine::NavAgent* north = AddWalker(scene, {0.0f, 0.0f, 0.3f});
+        engine::NavAgent* south = AddWalker(scene, {0.0f, 0.0f, -0.3f});
+        scene.Step(kFrame);
+        ASSERT_TRUE(north->SetDestination({0.0f, 0.0f, -0.3f}));
+        ASSERT_TRUE(south->SetDestination({0.0f, 0.0f, 0.3f}));
+        for (int i = 0; i < frames; ++i) scene.Step(kFrame);
+        ASSERT_TRUE(north->SetDestination({0.0f, 0.0f, -6.0f}));
+        ASSERT_TRUE(south->SetDestination({0.0f, 0.0f, 6.0f}));
+        StepUntil(scene, [&] { return north->HasArrived() && south->HasArrived(); }, 30.0);
+        EXPECT_TRUE(north->HasArrived()) << "north walker at " << north->Object().Position().x << ", "
+                                         << north->Object().Position().z;
+        EXPECT_TRUE(south->HasArrived()) << "south walker at " << south->Object().Position().x << ", "
+                                         << south->Object().Position().z;
     }
 }
