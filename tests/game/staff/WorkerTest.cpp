@@ -128,6 +128,44 @@ TEST(Worker, FetchesNewPatientsOnlyWhileFreeBedsOutnumberOccupiedOnes) {
     }
 }
 
+TEST(Worker, SeatedPatientsGoBeforeVisitorsHeldAtADesk) {
+    for (bool seated : {true, false}) {
+        SCOPED_TRACE(seated ? "a seated patient too" : "only a held visitor");
+        GameWorld world;
+        Clinic clinic(world);
+        clinic.Bed(0);
+        auto* held = world.Scene().CreateObject("Held", &clinic.area->Object())->AddComponent<game::Customer>();
+        held->isActive = true;
+        clinic.area->HoldCustomer(held);
+        if (seated) clinic.Patient();
+        clinic.SecondsUntilATask();
+        EXPECT_EQ(clinic.worker->TaskName(),
+                  seated ? "NavTakeCustomerFromChairs" : "NavTakeCustomerFromReceptionDesk");
+    }
+}
+
+TEST(Worker, WithoutBedsAWorkerNeverStartsATask) {
+    GameWorld world;
+    Clinic clinic(world);
+    clinic.Patient();
+    world.StepSeconds(5.0);
+    EXPECT_FALSE(clinic.worker->IsOnTask());
+    EXPECT_EQ(clinic.worker->TaskName(), "");
+    EXPECT_TRUE(clinic.worker->IsFindingTargets());
+}
+
+TEST(Worker, ABinLeavesACarriedPatientInTheHands) {
+    GameWorld world;
+    Clinic clinic(world);
+    clinic.Bed(0);
+    clinic.Patient();
+    clinic.StandAt(kSeat, 0.2);
+    ASSERT_TRUE(clinic.worker->IsCarryingPerson());
+    clinic.StandAt(kBin, 1.0);
+    EXPECT_EQ(clinic.worker->Carried().size(), 1u);
+    EXPECT_EQ(clinic.worker->CarryType(), Carry::Person_Virus);
+}
+
 TEST(Worker, TakesOneItemPerPickUpAtEveryCapacityLevel) {
     for (int level = 1; level <= 4; ++level) {
         SCOPED_TRACE(level);
