@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <functional>
 #include <memory>
@@ -45,6 +46,17 @@ struct Services {
 /// (navigation, animation); routine resumptions; delayed calls; systems' post-frame
 /// steps (tweens); late steps (components, then systems); then the destructions
 /// requested during the frame. Rendering follows, outside the scene.
+///
+/// Within a phase, systems run in their fixed `SystemOrder`, never in the order the
+/// scene file happened to make them:
+/// - Devices first: the joystick and haptics a frame reads are attached before anything runs.
+/// - Physics before Navigation in the fixed step: trigger events report where bodies stood
+///   when the step began; navigation then moves the agents for the next step.
+/// - Navigation before Animation in the frame step: poses are made after this frame's movement.
+/// - Tweens after routines and delayed calls (post-frame): a tween started by either moves at once.
+/// - Audio in the late step, after everything that starts or moves a sound.
+/// - Screens and Render step nothing; they only hear of destroyed objects, last.
+/// A system made during a phase joins the loop in its place from the next phase on.
 class Scene {
 public:
     explicit Scene(std::string name = "scene", Services services = {});
@@ -175,6 +187,7 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::vector<SystemOrder> systemOrder_;  // the place of each of systems_, ascending
     std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
     struct PublishedEntry {
         void* controller = nullptr;
@@ -189,11 +202,16 @@ private:
 
 template <class S>
 S& Scene::GetSystem() {
+    static_assert(std::is_same_v<decltype(S::kOrder), const SystemOrder>, "a system names its place in the frame loop");
     if (S* existing = FindSystem<S>()) return *existing;
     auto system = std::make_unique<S>(*this);
     S& ref = *system;
     systemsByType_[std::type_index(typeid(S))] = system.get();
-    systems_.push_back(std::move(system));
+    // After every system of an earlier or equal place: equal places keep their making order.
+    const auto at = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), S::kOrder);
+    const auto index = at - systemOrder_.begin();
+    systemOrder_.insert(at, S::kOrder);
+    systems_.insert(systems_.begin() + index, std::move(system));
     return ref;
 }
 

@@ -41,6 +41,7 @@ struct NavDumpOptions {
 /// time, then put the agents' objects where their agents are.
 class NavWorld : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Navigation;  ///< its place in the frame loop
     explicit NavWorld(Scene& scene);
     ~NavWorld() override;
     NavWorld(const NavWorld&) = delete;

@@ -14,6 +14,7 @@ class Scene;
 /// scene's Devices at them. Any may be null (headless runs, tests).
 class Devices : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Devices;  ///< its place in the frame loop
     /// Made by `Scene::GetSystem`.
     explicit Devices(Scene&) {}
 

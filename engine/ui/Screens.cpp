@@ -12,6 +12,7 @@
 #include "engine/ui/internal/ScreenBuilder.h"
 #include "engine/ui/internal/ScreenInput.h"
 #include "engine/ui/internal/ScreenPainter.h"
+#include "engine/ui/internal/UiDrawDataCast.h"
 #include "engine/ui/internal/VideoAdPainter.h"
 
 namespace engine {
@@ -149,12 +150,12 @@ void Screens::BuildScene(Scene& scene) {
     state_->builder.Build(scene);
 }
 
-const void* Screens::EndFrame() {
+const UiDrawData* Screens::EndFrame() {
     assert(state_->frameOpen && "EndFrame without BeginFrame");
     if (!state_->frameOpen) return nullptr;
     detail::ImGuiScope scope(state_->context);
     state_->CloseFrame();
-    return ImGui::GetDrawData();
+    return detail::ToUiDrawData(ImGui::GetDrawData());
 }
 
 InputHandler& Screens::Input() { return state_->input; }

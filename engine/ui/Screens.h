@@ -8,6 +8,7 @@
 #include <glm/ext/vector_int2.hpp>
 
 #include "engine/platform/InputEvents.h"
+#include "engine/ui/UiDrawData.h"
 
 namespace engine {
 
@@ -65,8 +66,8 @@ public:
     void BeginFrame(glm::ivec2 windowSize, glm::ivec2 drawablePixels, float dpiScale, float realSeconds);
     /// Lays out, draws and runs the widgets of every enabled Screen of `scene`.
     void BuildScene(Scene& scene);
-    /// Ends the frame and returns its `ImDrawData*` (valid until the next BeginFrame).
-    const void* EndFrame();
+    /// Ends the frame and returns what it drew (valid until the next BeginFrame); null outside a frame.
+    const UiDrawData* EndFrame();
 
     /// The handler to put first in the window's list: it takes presses on widgets,
     /// and keys and text while a text field has the keyboard.

@@ -87,7 +87,7 @@ public:
     }
     void Save(const std::string& path) {
         const glm::ivec2 size = drawing_.window->DrawableSize();
-        const void* drawData = nullptr;
+        const engine::UiDrawData* drawData = nullptr;
         if (ui_) {
             screens_.BeginFrame(size, 1.0f, static_cast<float>(kFrame));
             screens_.BuildScene(Scene());
@@ -95,7 +95,7 @@ public:
         }
         engine::Scene* drawn[] = {&Scene()};
         drawing_.renderer->Render(drawn, size);
-        if (drawData) ui_->Draw(*static_cast<const ImDrawData*>(drawData), size);
+        if (drawData) ui_->Draw(*drawData, size);
         std::string error;
         if (engine::SavePng(path, drawing_.renderer->ReadPixels(size), size, error))
             std::fprintf(stderr, "panel_shots: saved %s\n", path.c_str());
