@@ -73,11 +73,13 @@ void StaffMember<Kind>::ThinkAndNext() {
     // search from starting, and the member would never plan again.
     isFindingTargets = false;
     onTask_ = false;
+    ++nextActionsPending_;
     Invoke(calls::kNextAction, calls::kNextActionDelay);
 }
 
 template <engine::NamedEnum Kind>
 void StaffMember<Kind>::NextAction() {
+    --nextActionsPending_;
     StartRoutine(FindAnyTarget());
 }
 
@@ -151,6 +153,9 @@ void StaffMember<Kind>::NavThrowMedicateTool() {
 template <engine::NamedEnum Kind>
 void StaffMember<Kind>::OnFrame() {
     UpdateCarryAnimation();
+    // A service stopped by someone else, at a bed that no longer wants the item,
+    // would otherwise leave the member standing there for good.
+    if (!onTask_ && !isFindingTargets && nextActionsPending_ <= 0 && !IsServing()) ThinkAndNext();
 }
 
 template <engine::NamedEnum Kind>

@@ -100,7 +100,8 @@ public:
     /// Creation: finds its area and its carry holder, stands, takes its walking
     /// speed from the area's "WorkingSpeed" and starts thinking.
     void OnStart() override;
-    /// The carry animation; the kind returns to `None` once the stack is empty.
+    /// The carry animation (the kind returns to `None` once the stack is empty); a
+    /// member left with neither task, search, service nor a pending "NextAction" thinks again.
     void OnFrame() override;
     /// Pads pop; a bin takes the items; then the kind's own station reactions.
     void OnTriggerEnter(const engine::TriggerEvent& event) override;
@@ -132,6 +133,8 @@ protected:
     virtual float StepPerEntry(std::string_view kindName) const;
     /// Whether pick-ups are limited to the supply point last sent to (`currNavTarget`).
     virtual bool TakesOnlyWhereSent() const { return true; }
+    /// Whether the member stands still on purpose, a station using what it holds.
+    virtual bool IsServing() const { return false; }
 
     // --- the task shape -------------------------------------------------------------
     /// The end condition of a task, checked before every re-aim.
@@ -189,6 +192,7 @@ private:
     engine::RoutineId pickUpRoutine_ = 0;
     engine::RoutineId throwRoutine_ = 0;
     bool onTask_ = false;
+    int32_t nextActionsPending_ = 0;
     std::string_view taskName_;
     int32_t tasksDone_ = 0;
 };

@@ -34,6 +34,7 @@ private:
     void ReactToStay(engine::SceneObject& volume, std::string_view name) override;
     void ReactToExit(engine::SceneObject& volume, std::string_view name) override;
     float StepPerEntry(std::string_view kindName) const override;
+    bool IsServing() const override { return isMedicating; }
 
     void NavTakeCustomerFromChairs();
     void NavTakeCustomerFromReceptionDesk();

@@ -259,6 +259,23 @@ TEST(Worker, ABedPausedByAnotherCarrierIsServedAgainWhileTheWorkerStays) {
     EXPECT_TRUE(clinic.worker->isMedicating);
 }
 
+TEST(Worker, AServiceTakenOverByAnotherCarrierLeavesTheWorkerPlanningNotStanding) {
+    GameWorld world;
+    Clinic clinic(world);
+    game::Bed* bed = clinic.OccupiedBed(0, Request::Syringer);
+    clinic.StandAt(kSyringers, 2.0);
+    clinic.StandAt(BedAt(0) + kServiceOffset, 0.5);
+    ASSERT_TRUE(clinic.worker->isMedicating);
+    // Someone else leaves the volume and another carrier starts serving before
+    // the worker's next staying step: the bed no longer wants the worker.
+    bed->StopMedicate();
+    bed->StartMedicate(world.Scene().CreateObject("OtherCarrier"));
+    world.StepSeconds(4.0);  // the bed completes; the tool is now unwanted
+    ASSERT_FALSE(bed->isFull);
+    EXPECT_FALSE(clinic.worker->isMedicating);
+    EXPECT_EQ(clinic.worker->TaskName(), "NavThrowMedicateTool") << "stood at the bed for good";
+}
+
 TEST(Worker, WalkingThroughABedAnotherCarrierServesDoesNotPauseIt) {
     GameWorld world;
     Clinic clinic(world);
