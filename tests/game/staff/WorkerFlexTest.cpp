@@ -41,6 +41,14 @@ struct FoodCourt {
         runner->Object().SetPosition(at);
         world.StepSeconds(seconds);
     }
+    // Steps until the task `name` runs; false when it does not start within `limit` seconds.
+    bool UntilTask(const std::string& name, double limit = 4.0) {
+        for (double t = 0.0; t < limit; t += kFrame) {
+            if (runner->IsOnTask() && runner->TaskName() == name) return true;
+            world.Step();
+        }
+        return false;
+    }
     GameWorld& world;
     engine::Scene& scene;
     game::Block* area;
@@ -90,6 +98,24 @@ TEST(WorkerFlex, FoodNoSeatAsksForIsThrownAway) {
     seat->ServiceCustomerRequest(nullptr);  // someone else was quicker
     world.StepSeconds(1.5);
     EXPECT_EQ(court.runner->TaskName(), "NavThrowMedicateTool") << "kept a Cola while a Donut order waits";
+}
+
+TEST(WorkerFlex, ASeatServedFirstBySomeoneElseEndsTheBringTaskAtTheNextReAimAndTheFoodGoesToTheNextOrder) {
+    GameWorld world;
+    FoodCourt court(world);
+    game::SittingTrigger* seat = court.Seat("Seat", game::CustomerType::FastFood, {20.0f, 0.0f, 0.0f}, Order::Cola);
+    court.StandAt(kColas, 2.0);
+    ASSERT_EQ(court.runner->CarryType(), Carry::Cola);
+    court.runner->Object().SetPosition(kAway);
+    ASSERT_TRUE(court.UntilTask("NavBringObjectToCustomer"));
+    world.StepSeconds(0.2);
+    seat->ServiceCustomerRequest(nullptr);
+    double noticed = 0.0;
+    for (; noticed < 2.0 && court.runner->IsOnTask(); noticed += kFrame) world.Step();
+    EXPECT_LE(noticed, 0.5 + 1.5 * kFrame);
+    EXPECT_EQ(court.runner->CarryType(), Carry::Cola) << "kept for the next order";
+    court.Seat("Next", game::CustomerType::FastFood, {30.0f, 0.0f, 0.0f}, Order::Cola);
+    EXPECT_TRUE(court.UntilTask("NavBringObjectToCustomer", 1.2));
 }
 
 }  // namespace

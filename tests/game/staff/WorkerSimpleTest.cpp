@@ -70,4 +70,33 @@ TEST(WorkerSimple, HandsThePassportOnlyToADeskWaitingForOne) {
     EXPECT_EQ(visitor->status, game::Customer::kNoIssue);
 }
 
+TEST(WorkerSimple, AVisitorServedFirstBySomeoneElseEndsTheBringTaskAtTheNextReAim) {
+    GameWorld world;
+    Counter counter(world);
+    game::Customer* visitor =
+        AddSpawner(world.Scene(), kAway)->Object().FindChild("Visitor")->GetComponent<game::Customer>();
+    visitor->Object().SetActive(true);
+    world.Step();
+    counter.area->ReserveOfficer(counter.officer);
+    counter.officer->Work(visitor);
+    world.StepSeconds(1.2);
+    ASSERT_TRUE(counter.officer->isMissingPartport);
+    counter.StandAt(kPassports, 0.6);
+    ASSERT_EQ(counter.runner->CarryType(), Carry::Passport);
+    counter.runner->Object().SetPosition(kAway);
+    bool onTask = false;
+    for (double t = 0.0; t < 6.0 && !onTask; t += kFrame) {
+        world.Step();
+        onTask = counter.runner->IsOnTask() && counter.runner->TaskName() == "NavBringObjectToCustomer";
+    }
+    ASSERT_TRUE(onTask);
+    world.StepSeconds(0.2);
+    counter.officer->ResolveIssue(nullptr);  // the player brought one first
+    ASSERT_EQ(visitor->status, game::Customer::kNoIssue);
+    double noticed = 0.0;
+    for (; noticed < 2.0 && counter.runner->IsOnTask(); noticed += kFrame) world.Step();
+    EXPECT_LE(noticed, 0.5 + 1.5 * kFrame);
+    EXPECT_EQ(counter.runner->Carried().size(), 1u) << "kept for the next visitor";
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavFloor.h"
 #include "game/core/SaveKeys.h"
 #include "game/staff/Worker.h"
 #include "tests/game/GameWorld.h"
@@ -58,6 +62,22 @@ struct Clinic {
         worker->Object().SetPosition(at);
         world.StepSeconds(seconds);
     }
+    // A visitor held at a desk of the room.
+    game::Customer* HeldVisitor(glm::vec3 at) {
+        auto* visitor = scene.CreateObject("Held", &area->Object())->AddComponent<game::Customer>();
+        visitor->Object().SetPosition(at);
+        visitor->isActive = true;
+        area->HoldCustomer(visitor);
+        return visitor;
+    }
+    // Steps until the task `name` runs; false when it does not start within `limit` seconds.
+    bool UntilTask(const std::string& name, double limit = 4.0) {
+        for (double t = 0.0; t < limit; t += kFrame) {
+            if (worker->IsOnTask() && worker->TaskName() == name) return true;
+            world.Step();
+        }
+        return false;
+    }
     // Thinks now, then steps until a task runs; the seconds that took.
     double SecondsUntilATask(double limit = 3.0) {
         worker->ThinkAndNext();
@@ -108,6 +128,101 @@ TEST(Worker, ThinkingDuringASearchNeverStopsTheWorkerFromPlanning) {
     EXPECT_EQ(clinic.worker->TaskName(), "NavTakeMedicateTool");
 }
 
+TEST(Worker, ATaskReAimsEveryHalfSecondAtATargetThatMoves) {
+    GameWorld world;
+    Clinic clinic(world);
+    engine::SceneObject* floor = world.Scene().CreateObject("Floor");
+    auto* mesh = floor->AddComponent<engine::NavFloor>();
+    mesh->size = {120.0f, 0.2f, 120.0f};
+    mesh->center = {0.0f, -0.1f, 0.0f};
+    clinic.worker->myAgent = clinic.worker->Object().AddComponent<engine::NavAgent>();
+    clinic.Bed(0);
+    game::Customer* visitor = clinic.HeldVisitor({40.0f, 0.0f, 40.0f});
+    ASSERT_TRUE(clinic.UntilTask("NavTakeCustomerFromReceptionDesk"));
+    const engine::NavAgent& agent = *clinic.worker->myAgent;
+    // The visitor walks off at 3 units/s; the worker's aim follows it only at its re-aims.
+    std::vector<double> aims;
+    glm::vec3 aimedAt = agent.Destination();
+    for (int frame = 1; frame <= 180; ++frame) {
+        visitor->Object().SetPosition(visitor->Object().Position() + glm::vec3(0.05f, 0.0f, 0.0f));
+        world.Step();
+        if (glm::distance(agent.Destination(), aimedAt) < 0.01f) continue;
+        aimedAt = agent.Destination();
+        aims.push_back(frame * kFrame);
+    }
+    ASSERT_GE(aims.size(), 5u);
+    for (size_t i = 1; i < aims.size(); ++i) EXPECT_NEAR(aims[i] - aims[i - 1], 0.5, 1.5 * kFrame) << "re-aim " << i;
+    EXPECT_LT(glm::distance(clinic.worker->Object().Position(), glm::vec3(40.0f, 0.0f, 40.0f)), 20.0f)
+        << "the worker never walked";
+}
+
+TEST(Worker, EveryTaskNoticesAtItsNextReAimThatItsTargetIsGoneAndPlansAgain) {
+    using Breaker = std::function<void()>;
+    struct Row {
+        std::string task;
+        std::function<Breaker(Clinic&)> setUp;  // returns what makes the target useless
+        size_t stillHeld;
+    };
+    const std::vector<Row> rows = {
+        {"NavTakeCustomerFromChairs",
+         [](Clinic& c) -> Breaker {
+             c.Bed(0);
+             game::SittingTrigger* seat = c.Patient();
+             return [seat] { seat->FreeSeat(); };  // another worker was quicker
+         },
+         0},
+        {"NavTakeCustomerFromReceptionDesk",
+         [](Clinic& c) -> Breaker {
+             c.Bed(0);
+             game::Customer* visitor = c.HeldVisitor(kSeat);
+             return [visitor] { visitor->isActive = false; };  // escorted away
+         },
+         0},
+        {"NavBringCustomerToBed",
+         [](Clinic& c) -> Breaker {
+             game::Bed* bed = c.Bed(0);
+             c.Patient();
+             c.StandAt(kSeat, 0.2);
+             c.worker->Object().SetPosition(kAway);
+             return [bed] { bed->OccupyBed(); };  // the player laid a patient there first
+         },
+         1},
+        {"NavTakeMedicateTool",
+         [](Clinic& c) -> Breaker {
+             c.OccupiedBed(0, Request::Syringer);
+             engine::Ref<engine::SceneObject> point = c.area->objTargets[0];
+             return [&c, point] { c.scene.Destroy(point.Get()); };
+         },
+         0},
+        {"NavBringMedicateToolToBed",
+         [](Clinic& c) -> Breaker {
+             game::Bed* bed = c.OccupiedBed(0, Request::Syringer);
+             c.StandAt(kSyringers, 2.0);
+             c.worker->Object().SetPosition(kAway);
+             engine::SceneObject* player = c.scene.CreateObject("Player");
+             return [bed, player] { bed->StartMedicate(player); };  // the player serves it first
+         },
+         1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.task);
+        GameWorld world;
+        Clinic clinic(world);
+        const Breaker breakIt = row.setUp(clinic);
+        ASSERT_TRUE(clinic.UntilTask(row.task));
+        world.StepSeconds(0.2);  // between two re-aims
+        ASSERT_TRUE(clinic.worker->IsOnTask());
+        breakIt();
+        double noticed = 0.0;
+        for (; noticed < 2.0 && clinic.worker->IsOnTask(); noticed += kFrame) world.Step();
+        EXPECT_LE(noticed, 0.5 + 1.5 * kFrame);
+        double replanned = 0.0;
+        for (; replanned < 2.0 && !clinic.worker->IsFindingTargets(); replanned += kFrame) world.Step();
+        EXPECT_NEAR(replanned, 0.5, 1.5 * kFrame) << "the next search starts 0.5 s after the task ends";
+        EXPECT_EQ(clinic.worker->Carried().size(), row.stillHeld);
+    }
+}
+
 TEST(Worker, FetchesNewPatientsOnlyWhileFreeBedsOutnumberOccupiedOnes) {
     struct Row {
         int free, occupied;
@@ -134,9 +249,7 @@ TEST(Worker, SeatedPatientsGoBeforeVisitorsHeldAtADesk) {
         GameWorld world;
         Clinic clinic(world);
         clinic.Bed(0);
-        auto* held = world.Scene().CreateObject("Held", &clinic.area->Object())->AddComponent<game::Customer>();
-        held->isActive = true;
-        clinic.area->HoldCustomer(held);
+        clinic.HeldVisitor(kAway);
         if (seated) clinic.Patient();
         clinic.SecondsUntilATask();
         EXPECT_EQ(clinic.worker->TaskName(),
