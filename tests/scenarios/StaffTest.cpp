@@ -1,13 +1,18 @@
 // Hired staff at work on the real game scene, headless on game time: a save
 // prepared with the areas open and staff hired, then the staff left alone.
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Widgets.h"
 #include "game/areas/Block.h"
 #include "game/player/PlayerController.h"
 #include "game/staff/Worker.h"
@@ -158,6 +163,78 @@ TEST(Staff, AWorkerHoldingAToolNoBedWantsThrowsItAwayOnceNoBedIsOccupied) {
     ASSERT_TRUE(world.StepUntil([&] { return worker.TaskName() == "NavThrowMedicateTool"; }, 3.0));
     EXPECT_TRUE(world.StepUntil([&] { return worker.Carried().empty(); }, 20.0)) << "the tool never reached the bin";
     EXPECT_EQ(worker.CarryType(), game::Worker::CarryObjType::None);
+}
+
+// The save the staff run starts from: every area open, every area's staff hired.
+std::vector<std::pair<std::string, int>> FullComplexSave() {
+    std::vector<std::pair<std::string, int>> keys;
+    std::ifstream in(std::string(LAYOVER_TEST_DATA_DIR) + "/../tools/staff_run_save.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t cut = line.rfind(' ');
+        if (line.empty() || line[0] == '#' || cut == std::string::npos) continue;
+        keys.emplace_back(line.substr(0, cut), std::stoi(line.substr(cut + 1)));
+    }
+    return keys;
+}
+
+template <class T>
+std::vector<T*> All(engine::Scene& scene) {
+    std::vector<T*> out;
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        for (T* c : scene.Root(i)->template GetComponentsInChildren<T>()) out.push_back(c);
+    return out;
+}
+
+TEST(Staff, InTheFullComplexNoStaffMemberSharesItsSpotWithAnotherCharacter) {
+    GameScene game;
+    const auto save = FullComplexSave();
+    ASSERT_GT(save.size(), 30u) << "the prepared save is missing";
+    for (const auto& [key, value] : save) game.store.SetInt(key, value);
+    ASSERT_TRUE(game.Load());
+    game.Step();
+    if (engine::SceneObject* tap = game.Scene().Find("/HUD/StartPanel/TapButton"))
+        tap->GetComponent<engine::Button>()->onClick.Fire();
+    std::vector<engine::SceneObject*> staff;
+    for (auto* w : All<game::Worker>(game.Scene())) staff.push_back(&w->Object());
+    for (auto* w : All<game::WorkerFlex>(game.Scene())) staff.push_back(&w->Object());
+    for (auto* w : All<game::WorkerSimple>(game.Scene())) staff.push_back(&w->Object());
+    ASSERT_EQ(staff.size(), 8u);
+
+    // Pairs closer than 0.3 m on the floor, and since when.
+    std::map<std::pair<const void*, const void*>, double> together;
+    double longest = 0.0;
+    std::string longestPair;
+    for (int sample = 0; sample < 4 * 120; ++sample) {
+        game.Step(15);
+        const double now = game.Scene().Time().time;
+        std::vector<engine::SceneObject*> others = staff;
+        for (game::Customer* visitor : All<game::Customer>(game.Scene()))
+            if (visitor->Object().ActiveInHierarchy()) others.push_back(&visitor->Object());
+        std::map<std::pair<const void*, const void*>, double> next;
+        for (engine::SceneObject* member : staff) {
+            if (!member->ActiveInHierarchy()) continue;
+            for (engine::SceneObject* other : others) {
+                const glm::vec3 gap = member->Position() - other->Position();
+                if (other == member || glm::length(glm::vec2(gap.x, gap.z)) >= 0.3f) continue;
+                const auto key = std::make_pair(static_cast<const void*>(member), static_cast<const void*>(other));
+                const auto old = together.find(key);
+                next[key] = old == together.end() ? now : old->second;
+                if (now - next[key] > longest) {
+                    longest = now - next[key];
+                    longestPair = member->Path() + " and " + other->Path();
+                }
+            }
+        }
+        together = std::move(next);
+    }
+    // Passing close is fine; one second together is already two staff on one spot.
+    EXPECT_LT(longest, 1.0) << longestPair;
+    int64_t workerTasks = 0, passportTasks = 0;
+    for (auto* w : All<game::Worker>(game.Scene())) workerTasks += w->TasksDone();
+    for (auto* w : All<game::WorkerSimple>(game.Scene())) passportTasks += w->TasksDone();
+    EXPECT_GT(workerTasks, 0);
+    EXPECT_GT(passportTasks, 0);
 }
 
 }  // namespace
