@@ -7,6 +7,7 @@
 
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavFloor.h"
+#include "engine/nav/NavObstacle.h"
 #include "game/core/SaveKeys.h"
 #include "game/staff/Worker.h"
 #include "tests/game/GameWorld.h"
@@ -154,6 +155,35 @@ TEST(Worker, ATaskReAimsEveryHalfSecondAtATargetThatMoves) {
     for (size_t i = 1; i < aims.size(); ++i) EXPECT_NEAR(aims[i] - aims[i - 1], 0.5, 1.5 * kFrame) << "re-aim " << i;
     EXPECT_LT(glm::distance(clinic.worker->Object().Position(), glm::vec3(40.0f, 0.0f, 40.0f)), 20.0f)
         << "the worker never walked";
+}
+
+TEST(Worker, WalksAtTheAreasWorkingSpeedAndTakesAnUpgradeAtItsNextTask) {
+    for (const auto& [level, speed] : {std::pair{1, 1.0f}, {2, 1.3f}, {3, 1.6f}, {4, 2.0f}}) {
+        SCOPED_TRACE(level);
+        GameWorld world;
+        game::save::WriteUpgradeLevel(world.store, "FirstAid", game::save::kWorkingSpeed, level);
+        Clinic clinic(world);
+        clinic.worker->myAgent = clinic.worker->Object().AddComponent<engine::NavAgent>();
+        world.Step();
+        EXPECT_FLOAT_EQ(clinic.worker->myAgent->speed, speed);
+    }
+    GameWorld world;
+    Clinic clinic(world);
+    clinic.worker->myAgent = clinic.worker->Object().AddComponent<engine::NavAgent>();
+    clinic.worker->navObstacle = clinic.worker->Object().AddComponent<engine::NavObstacle>();
+    clinic.OccupiedBed(0, Request::Drug);
+    world.StepSeconds(0.5);
+    EXPECT_FALSE(clinic.worker->myAgent->Enabled()) << "thinking, it stands";
+    EXPECT_TRUE(clinic.worker->navObstacle->Enabled());
+    ASSERT_TRUE(clinic.UntilTask("NavTakeMedicateTool"));
+    EXPECT_TRUE(clinic.worker->myAgent->Enabled()) << "on a task, it walks";
+    EXPECT_FALSE(clinic.worker->navObstacle->Enabled());
+    clinic.area->IncreaseUpgradeLevel(game::save::kWorkingSpeed);
+    world.StepSeconds(1.0);
+    EXPECT_FLOAT_EQ(clinic.worker->myAgent->speed, 1.0f) << "the task under way keeps its speed";
+    clinic.worker->ThinkAndNext();
+    ASSERT_TRUE(clinic.UntilTask("NavTakeMedicateTool"));
+    EXPECT_FLOAT_EQ(clinic.worker->myAgent->speed, 1.3f);
 }
 
 TEST(Worker, EveryTaskNoticesAtItsNextReAimThatItsTargetIsGoneAndPlansAgain) {
