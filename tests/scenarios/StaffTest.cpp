@@ -26,6 +26,7 @@
 
 namespace {
 
+using scenario::All;
 using scenario::GameScene;
 
 // A save with `unlocked` objects open and `hired` staff per area.
@@ -176,14 +177,6 @@ std::vector<std::pair<std::string, int>> FullComplexSave() {
         keys.emplace_back(line.substr(0, cut), std::stoi(line.substr(cut + 1)));
     }
     return keys;
-}
-
-template <class T>
-std::vector<T*> All(engine::Scene& scene) {
-    std::vector<T*> out;
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-        for (T* c : scene.Root(i)->template GetComponentsInChildren<T>()) out.push_back(c);
-    return out;
 }
 
 TEST(Staff, InTheFullComplexNoStaffMemberSharesItsSpotWithAnotherCharacter) {

@@ -42,6 +42,7 @@
 #include "game/stations/Police.h"
 #include "game/stations/SittingTrigger.h"
 #include "game/stations/SpawnManager.h"
+#include "tests/tools/HeadlessGame.h"
 #include "tests/tools/OffscreenDrawing.h"
 
 namespace {
@@ -88,13 +89,7 @@ bool ReadSave(const std::string& path, engine::KeyValueStore& store) {
     return true;
 }
 
-template <class T>
-std::vector<T*> All(engine::Scene& scene) {
-    std::vector<T*> out;
-    for (size_t i = 0; i < scene.RootCount(); ++i)
-        for (T* c : scene.Root(i)->template GetComponentsInChildren<T>()) out.push_back(c);
-    return out;
-}
+using tools::All;
 
 // --- open work per area, as the staff's kind sees it ------------------------------------
 

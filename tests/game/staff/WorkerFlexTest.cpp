@@ -87,35 +87,31 @@ TEST(WorkerFlex, WaitingSeatsGiveARunnerNothingToFetch) {
     EXPECT_EQ(court.runner->TaskName(), "NavTakeObject") << "the one order is found at the next look";
 }
 
-TEST(WorkerFlex, FoodNoSeatAsksForIsThrownAway) {
-    GameWorld world;
-    FoodCourt court(world);
-    game::SittingTrigger* seat = court.Seat("Seat", game::CustomerType::FastFood, {20.0f, 0.0f, 0.0f}, Order::Cola);
-    court.StandAt(kColas, 2.0);
-    ASSERT_EQ(court.runner->CarryType(), Carry::Cola);
-    court.Seat("Other", game::CustomerType::FastFood, {30.0f, 0.0f, 0.0f}, Order::Donut);
-    court.runner->Object().SetPosition(kAway);
-    seat->ServiceCustomerRequest(nullptr);  // someone else was quicker
-    world.StepSeconds(1.5);
-    EXPECT_EQ(court.runner->TaskName(), "NavThrowMedicateTool") << "kept a Cola while a Donut order waits";
-}
-
-TEST(WorkerFlex, ASeatServedFirstBySomeoneElseEndsTheBringTaskAtTheNextReAimAndTheFoodGoesToTheNextOrder) {
-    GameWorld world;
-    FoodCourt court(world);
-    game::SittingTrigger* seat = court.Seat("Seat", game::CustomerType::FastFood, {20.0f, 0.0f, 0.0f}, Order::Cola);
-    court.StandAt(kColas, 2.0);
-    ASSERT_EQ(court.runner->CarryType(), Carry::Cola);
-    court.runner->Object().SetPosition(kAway);
-    ASSERT_TRUE(court.UntilTask("NavBringObjectToCustomer"));
-    world.StepSeconds(0.2);
-    seat->ServiceCustomerRequest(nullptr);
-    double noticed = 0.0;
-    for (; noticed < 2.0 && court.runner->IsOnTask(); noticed += kFrame) world.Step();
-    EXPECT_LE(noticed, 0.5 + 1.5 * kFrame);
-    EXPECT_EQ(court.runner->CarryType(), Carry::Cola) << "kept for the next order";
-    court.Seat("Next", game::CustomerType::FastFood, {30.0f, 0.0f, 0.0f}, Order::Cola);
-    EXPECT_TRUE(court.UntilTask("NavBringObjectToCustomer", 1.2));
+TEST(WorkerFlex, ASeatServedFirstBySomeoneElseEndsTheBringTaskAtTheNextReAimAndTheFoodGoesOnOrIntoTheBin) {
+    struct Row {
+        Order nextOrder;
+        std::string nextTask;
+    };
+    for (const Row& row : {Row{Order::Cola, "NavBringObjectToCustomer"}, Row{Order::Donut, "NavThrowMedicateTool"}}) {
+        SCOPED_TRACE(row.nextTask);
+        GameWorld world;
+        FoodCourt court(world);
+        const game::CustomerType fastFood = game::CustomerType::FastFood;
+        game::SittingTrigger* seat = court.Seat("Seat", fastFood, {20.0f, 0.0f, 0.0f}, Order::Cola);
+        court.StandAt(kColas, 2.0);
+        ASSERT_EQ(court.runner->CarryType(), Carry::Cola);
+        court.runner->Object().SetPosition(kAway);
+        ASSERT_TRUE(court.UntilTask("NavBringObjectToCustomer"));
+        world.StepSeconds(0.2);
+        seat->ServiceCustomerRequest(nullptr);  // someone else was quicker
+        court.Seat("Next", fastFood, {30.0f, 0.0f, 0.0f}, row.nextOrder);
+        double noticed = 0.0;
+        for (; noticed < 2.0 && court.runner->IsOnTask(); noticed += kFrame) world.Step();
+        EXPECT_LE(noticed, 0.5 + 1.5 * kFrame);
+        EXPECT_EQ(court.runner->CarryType(), Carry::Cola);
+        // A Cola is kept for the next Cola order; while only a Donut waits it goes into the bin.
+        EXPECT_TRUE(court.UntilTask(row.nextTask, 1.2));
+    }
 }
 
 }  // namespace

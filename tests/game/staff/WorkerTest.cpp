@@ -63,6 +63,13 @@ struct Clinic {
         worker->Object().SetPosition(at);
         world.StepSeconds(seconds);
     }
+    // A bed asking for a Syringer that the worker, holding one, serves from the bed's service volume.
+    game::Bed* ServedBed() {
+        game::Bed* bed = OccupiedBed(0, Request::Syringer);
+        StandAt(kSyringers, 2.0);
+        StandAt(BedAt(0) + kServiceOffset, 0.1);
+        return bed;
+    }
     // A visitor held at a desk of the room.
     game::Customer* HeldVisitor(glm::vec3 at) {
         auto* visitor = scene.CreateObject("Held", &area->Object())->AddComponent<game::Customer>();
@@ -377,9 +384,7 @@ TEST(Worker, TakesAPatientOffASeatOnlyWhileABedIsFree) {
 TEST(Worker, ServesAtTheBedUntilItCompletesThenThinksAgain) {
     GameWorld world;
     Clinic clinic(world);
-    game::Bed* bed = clinic.OccupiedBed(0, Request::Syringer);
-    clinic.StandAt(kSyringers, 2.0);
-    clinic.StandAt(BedAt(0) + kServiceOffset, 0.1);
+    game::Bed* bed = clinic.ServedBed();
     EXPECT_TRUE(clinic.worker->isMedicating);
     EXPECT_TRUE(bed->isMedicating);
     world.StepSeconds(2.2);
@@ -392,9 +397,7 @@ TEST(Worker, ServesAtTheBedUntilItCompletesThenThinksAgain) {
 TEST(Worker, ABedPausedByAnotherCarrierIsServedAgainWhileTheWorkerStays) {
     GameWorld world;
     Clinic clinic(world);
-    game::Bed* bed = clinic.OccupiedBed(0, Request::Syringer);
-    clinic.StandAt(kSyringers, 2.0);
-    clinic.StandAt(BedAt(0) + kServiceOffset, 0.5);
+    game::Bed* bed = clinic.ServedBed();
     bed->StopMedicate();  // someone else left the service volume
     EXPECT_FALSE(clinic.worker->isMedicating);
     world.StepSeconds(0.1);
@@ -405,9 +408,7 @@ TEST(Worker, ABedPausedByAnotherCarrierIsServedAgainWhileTheWorkerStays) {
 TEST(Worker, AServiceTakenOverByAnotherCarrierLeavesTheWorkerPlanningNotStanding) {
     GameWorld world;
     Clinic clinic(world);
-    game::Bed* bed = clinic.OccupiedBed(0, Request::Syringer);
-    clinic.StandAt(kSyringers, 2.0);
-    clinic.StandAt(BedAt(0) + kServiceOffset, 0.5);
+    game::Bed* bed = clinic.ServedBed();
     ASSERT_TRUE(clinic.worker->isMedicating);
     // Someone else leaves the volume and another carrier starts serving before
     // the worker's next staying step: the bed no longer wants the worker.
