@@ -69,6 +69,9 @@ TEST(Staff, AHiredWorkerCarriesAPatientToAVirusBedFetchesItsToolServesItAndTheBe
 
     ASSERT_TRUE(world.StepUntil([&] { return !seat.isActive; }, 20.0)) << "the patient stays on its seat";
     EXPECT_TRUE(worker.IsCarryingPerson());
+    world.game.Step();
+    ASSERT_TRUE(worker.anim);
+    EXPECT_TRUE(worker.anim->GetBool("Carry")) << "carries with empty-handed arms";
     ASSERT_TRUE(world.StepUntil([&] { return bed.isFull; }, 20.0)) << "the patient never reaches the bed";
     const game::Bed::RequestType request = bed.requestType;
     ASSERT_TRUE(request == game::Bed::RequestType::Syringer || request == game::Bed::RequestType::Drug);
@@ -79,6 +82,8 @@ TEST(Staff, AHiredWorkerCarriesAPatientToAVirusBedFetchesItsToolServesItAndTheBe
     EXPECT_TRUE(world.StepUntil([&] { return world.Cash() >= cashBefore + 5; }, 2.0)) << "the bed did not pay";
     world.game.StepSeconds(1.0);
     EXPECT_TRUE(worker.Carried().empty()) << "the bed did not take the tool";
+    EXPECT_FALSE(worker.anim->GetBool("Carry"));
+    EXPECT_EQ(worker.CarryType(), game::Worker::CarryObjType::None);
     EXPECT_FALSE(worker.isMedicating);
     EXPECT_EQ(worker.TasksDone(), 3) << "patient taken, laid down, served";
 }
