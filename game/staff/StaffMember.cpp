@@ -69,9 +69,12 @@ template <engine::NamedEnum Kind>
 void StaffMember<Kind>::ThinkAndNext() {
     Idle();
     StopAllRoutines();
-    // The search just ended with the rest; a flag left set would keep every later
-    // search from starting, and the member would never plan again.
+    // The search, pick-up and throw just ended with the rest; a flag left set would
+    // keep every later one from starting (a member standing on at a supply point
+    // would never take from it again, one never planning again).
     isFindingTargets = false;
+    isGetObjects = false;
+    isThrowObjects = false;
     onTask_ = false;
     ++nextActionsPending_;
     Invoke(calls::kNextAction, calls::kNextActionDelay);
@@ -141,7 +144,7 @@ void StaffMember<Kind>::NavThrowMedicateTool() {
     }
     engine::Ref<engine::SceneObject> target(point);
     StartTask(
-        "NavThrowMedicateTool", true, [this] { return listCarry.empty() ? TaskEnd::Think : TaskEnd::Going; },
+        kThrowTask, true, [this] { return listCarry.empty() ? TaskEnd::Think : TaskEnd::Going; },
         [target]() -> std::optional<glm::vec3> {
             if (!target) return std::nullopt;
             return target->Position();
@@ -188,8 +191,20 @@ void StaffMember<Kind>::OnTriggerEnter(const engine::TriggerEvent& event) {
 template <engine::NamedEnum Kind>
 void StaffMember<Kind>::OnTriggerStay(const engine::TriggerEvent& event) {
     if (event.tag != tags::kTrigger) return;
-    ReactToStay(*event.other, event.name);
-    TryStartPickUp(*event.other, event.name);
+    engine::SceneObject& volume = *event.other;
+    if (event.name == volumes::kBinTrigger) {
+        // Sent to a bin it already stands in: entering will not come again.
+        if (onTask_ && taskName_ == kThrowTask && !isThrowObjects && !listCarry.empty() && !IsCarryingPerson() &&
+            volume.ChildCount() > 0)
+            Restart(throwRoutine_, ThrowObjects(volume.Child(0)));
+    } else {
+        // A station that gets ready while the member already stands in its volume
+        // (a bed freed, a patient seated, a desk done processing) is served as if
+        // entered; otherwise the member would stand there for good.
+        ReactToEnter(volume, event.name);
+    }
+    ReactToStay(volume, event.name);
+    TryStartPickUp(volume, event.name);
 }
 
 template <engine::NamedEnum Kind>

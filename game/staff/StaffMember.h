@@ -59,6 +59,8 @@ public:
     /// Game seconds between "ThinkAndNext" and the search, between two looks of a
     /// search, and between two re-aims of a task.
     static constexpr double kLookPeriod = 0.5;
+    /// The task shared by every kind, carrying what nobody wants to a bin.
+    static constexpr std::string_view kThrowTask = "NavThrowMedicateTool";
 
     engine::Ref<engine::NavAgent> myAgent;         ///< walks the member over the navigation mesh
     engine::Ref<engine::NavObstacle> navObstacle;  ///< on while it stands, off while it walks
@@ -69,7 +71,7 @@ public:
     /// Stands still: "Idle", agent off, obstacle on.
     void Idle();
     /// Stands still, ends every routine of this member (search, task, pick-up,
-    /// throw; tweens already started run on) and plans again 0.5 s later.
+    /// throw, clearing their flags; tweens already started run on) and plans again 0.5 s later.
     void ThinkAndNext();
     /// One look of a search at the area's lists, as a search makes every 0.5 s:
     /// starts a task and returns true, or false when there is nothing to do.
@@ -105,7 +107,9 @@ public:
     void OnFrame() override;
     /// Pads pop; a bin takes the items; then the kind's own station reactions.
     void OnTriggerEnter(const engine::TriggerEvent& event) override;
-    /// The kind's own staying reactions, then pick-ups.
+    /// The station reactions of entering again (a station may get ready while the member
+    /// stands in it; a bin only for a member sent there to throw), the kind's own staying
+    /// reactions, then pick-ups.
     void OnTriggerStay(const engine::TriggerEvent& event) override;
     /// Leaving stops a pick-up or a throw; pads settle; then the kind's own reactions.
     void OnTriggerExit(const engine::TriggerEvent& event) override;
@@ -146,6 +150,8 @@ protected:
     void StartTask(std::string_view name, bool usable, EndCheck ended, Aim aim);
     /// The task shared by every kind: carry what nobody wants to a random trash point.
     void NavThrowMedicateTool();
+    /// True when nothing is held or flying into the hands: a bring task has nothing left to bring.
+    bool HandsEmpty() const { return listCarry.empty() && inFlight_.empty(); }
     /// Entries held plus items still flying into the hands.
     size_t CarriedAndIncoming() const { return listCarry.size() + inFlight_.size(); }
     /// True when the stack holds `limit` or more.

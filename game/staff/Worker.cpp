@@ -87,7 +87,8 @@ void Worker::NavTakeCustomerFromReceptionDesk() {
 void Worker::NavBringCustomerToBed() {
     engine::Ref<Bed> bed(block->waitingBeds.PickRandom(GetScene().Rng()));
     StartTask(
-        "NavBringCustomerToBed", bed && !bed->isFull, [bed] { return !bed || bed->isFull ? TaskEnd::Think : TaskEnd::Going; },
+        "NavBringCustomerToBed", bed && !bed->isFull,
+        [this, bed] { return !bed || bed->isFull || HandsEmpty() ? TaskEnd::Think : TaskEnd::Going; },
         [bed] { return BedPoint(bed); });
 }
 
@@ -109,7 +110,8 @@ void Worker::NavBringMedicateToolToBed() {
         "NavBringMedicateToolToBed", bed->isFull && !bed->isMedicating,
         [this, bed] {
             if (isMedicating) return TaskEnd::Stand;  // serving: the bed calls back when done
-            return !bed || !bed->isFull || bed->isMedicating ? TaskEnd::Think : TaskEnd::Going;
+            // Hands emptied on the way (a bin passed) leave nothing to bring.
+            return !bed || !bed->isFull || bed->isMedicating || HandsEmpty() ? TaskEnd::Think : TaskEnd::Going;
         },
         [bed] { return BedPoint(bed); });
 }

@@ -57,7 +57,8 @@ void WorkerFlex::NavBringObjectToCustomer() {
     engine::Ref<SittingTrigger> seat(GetSitTriggerByCarryType());
     if (!seat) return ThinkAndNext();
     StartTask(
-        "NavBringObjectToCustomer", seat->isActive, [seat] { return !seat || !seat->isActive ? TaskEnd::Think : TaskEnd::Going; },
+        "NavBringObjectToCustomer", seat->isActive,
+        [this, seat] { return !seat || !seat->isActive || HandsEmpty() ? TaskEnd::Think : TaskEnd::Going; },
         [seat]() -> std::optional<glm::vec3> {
             engine::SceneObject* volume = seat ? seat->GetAITarget() : nullptr;
             if (!volume) return std::nullopt;

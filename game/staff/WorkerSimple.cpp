@@ -40,13 +40,25 @@ void WorkerSimple::NavTakeObject() {
 void WorkerSimple::NavBringObjectToCustomer() {
     engine::Ref<Customer> visitor(block->waitingCustomers.PickRandom(GetScene().Rng()));
     if (!visitor) return ThinkAndNext();
+    // The desk's own visitor spot lies in its "OfficerTrigger"; the visitor may have
+    // stopped short of it, where a runner walking up to it stays outside the volume.
+    engine::Ref<engine::SceneObject> spot(DeskSpotOf(*visitor));
     StartTask(
         "NavBringObjectToCustomer", visitor->status != Customer::kNoIssue,
-        [visitor] { return !visitor || visitor->status == Customer::kNoIssue ? TaskEnd::Think : TaskEnd::Going; },
-        [visitor]() -> std::optional<glm::vec3> {
+        [this, visitor] {
+            return !visitor || visitor->status == Customer::kNoIssue || HandsEmpty() ? TaskEnd::Think : TaskEnd::Going;
+        },
+        [visitor, spot]() -> std::optional<glm::vec3> {
+            if (spot) return spot->Position();
             if (!visitor) return std::nullopt;
             return visitor->Object().Position();
         });
+}
+
+engine::SceneObject* WorkerSimple::DeskSpotOf(const Customer& visitor) const {
+    for (Officer* officer : block->Object().GetComponentsInChildren<Officer>())
+        if (officer->CurrentCustomer() == &visitor) return officer->GetAITarget();
+    return nullptr;
 }
 
 void WorkerSimple::ReactToEnter(engine::SceneObject& volume, std::string_view name) {

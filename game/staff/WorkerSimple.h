@@ -8,6 +8,8 @@
 
 namespace game {
 
+class Customer;
+
 /// A hired passport runner of the ticket counter: it takes a passport at the
 /// area's first supply point and hands it to a desk whose visitor waits for one,
 /// which sends the visitor on and pays. It never carries visitors. The desk reaches
@@ -27,6 +29,8 @@ private:
 
     void NavTakeObject();
     void NavBringObjectToCustomer();
+    /// Where visitors stand at the desk holding `visitor`; null when no desk holds it.
+    engine::SceneObject* DeskSpotOf(const Customer& visitor) const;
 };
 
 }  // namespace game

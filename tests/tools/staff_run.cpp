@@ -3,7 +3,7 @@
 // services done and the longest time one of them stood idle while its area had
 // more open work than busy staff; and the longest time a staff member shared its
 // spot with another character.
-// Usage: staff_run [GAME_SECONDS=7200] [--save FILE] [--trace] [--shots DIR]
+// Usage: staff_run [GAME_SECONDS=7200] [--save FILE] [--seed N] [--trace] [--shots DIR]
 // With --shots it also draws 1280x720 PNGs offscreen of each staff kind at work.
 // The player never moves. The two jobs no staff does stand in for it, so that
 // visitors keep reaching every area: a visitor held for security is taken away
@@ -25,6 +25,7 @@
 #include "engine/EngineComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/UtcClock.h"
@@ -120,24 +121,38 @@ size_t OpenWork(const game::WorkerSimple& runner) {
     return waiting;
 }
 
-bool Busy(const game::Worker& worker) { return worker.IsOnTask() || worker.isMedicating; }
+bool Serving(const game::Worker& worker) { return worker.isMedicating; }
 template <class W>
-bool Busy(const W& runner) {
-    return runner.IsOnTask();
+bool Serving(const W&) {
+    return false;
 }
 
-// Idle time of each member of one staff kind while its area had more open work than busy staff.
+// Idle time of each member of one staff kind while its area had more open work than busy
+// staff. Busy is serving, or on a task and having walked in the last few seconds: a task
+// that stands still for good is no work.
 template <class W>
 class IdleWatch {
 public:
-    explicit IdleWatch(std::vector<W*> staff) : staff_(std::move(staff)), idleSince_(staff_.size(), -1.0) {}
+    static constexpr double kStandingStill = 5.0;  // on a task without moving this long is idle [s]
+
+    explicit IdleWatch(std::vector<W*> staff)
+        : staff_(std::move(staff)), idleSince_(staff_.size(), -1.0), lastAt_(staff_.size()), movedAt_(staff_.size(), 0.0) {}
 
     void Sample(double now) {
+        std::vector<bool> busyNow(staff_.size());
         std::map<const game::Block*, size_t> busy;
-        for (W* member : staff_) busy[member->Area()] += Busy(*member);
+        for (size_t i = 0; i < staff_.size(); ++i) {
+            const glm::vec3 at = staff_[i]->Object().Position();
+            if (glm::length(at - lastAt_[i]) > 0.05f) {
+                lastAt_[i] = at;
+                movedAt_[i] = now;
+            }
+            busyNow[i] = Serving(*staff_[i]) || (staff_[i]->IsOnTask() && now - movedAt_[i] < kStandingStill);
+            busy[staff_[i]->Area()] += busyNow[i];
+        }
         for (size_t i = 0; i < staff_.size(); ++i) {
             W& member = *staff_[i];
-            const bool starved = !Busy(member) && OpenWork(member) > busy[member.Area()];
+            const bool starved = !busyNow[i] && OpenWork(member) > busy[member.Area()];
             if (!starved) {
                 idleSince_[i] = -1.0;
                 continue;
@@ -171,6 +186,8 @@ public:
 private:
     std::vector<W*> staff_;
     std::vector<double> idleSince_;
+    std::vector<glm::vec3> lastAt_;
+    std::vector<double> movedAt_;
     double longest_ = 0.0;
     int overLimit_ = 0;
     std::string where_;
@@ -276,16 +293,46 @@ void DoThePlayersJobs(engine::Scene& scene) {
         if (point->Object().ActiveInHierarchy() && !point->isMedicated && !point->isMedicating) point->StartMedicate();
 }
 
+// With --trace, where everyone stands at the end: a stalled complex shows who blocks whom.
+template <class W>
+void TraceStaff(engine::Scene& scene) {
+    for (W* member : All<W>(scene)) {
+        if (!member->Object().ActiveInHierarchy()) continue;
+        const glm::vec3 at = member->Object().Position();
+        std::fprintf(stderr, "staff %s at (%.1f, %.1f): holds %s, task %s, on task %d, searching %d\n",
+                     member->Object().Path().c_str(), at.x, at.z, game::TextOf(member->CarryType()).data(),
+                     std::string(member->TaskName()).c_str(), member->IsOnTask(), member->IsFindingTargets());
+    }
+}
+
+void TraceEnd(engine::Scene& scene) {
+    for (game::Customer* visitor : All<game::Customer>(scene)) {
+        if (!visitor->Object().ActiveInHierarchy()) continue;
+        const glm::vec3 at = visitor->Object().Position();
+        const engine::NavAgent* agent = visitor->myAgent.Get();
+        std::fprintf(stderr, "visitor %s at (%.1f, %.1f): to \"%s\", type %s, status %d, walking %d, speed %.2f\n",
+                     visitor->Object().Path().c_str(), at.x, at.z, visitor->CurrentNavTarget().c_str(),
+                     game::TextOf(visitor->customerType).data(), visitor->status, agent && agent->Enabled(),
+                     agent && agent->Enabled() ? glm::length(agent->Velocity()) : 0.0f);
+    }
+    TraceStaff<game::Worker>(scene);
+    TraceStaff<game::WorkerFlex>(scene);
+    TraceStaff<game::WorkerSimple>(scene);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 7200.0;
     std::string savePath = SourceDir() + "/tests/tools/staff_run_save.txt";
     std::string shotsDir;
+    uint64_t seed = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--save" && i + 1 < argc)
             savePath = argv[++i];
+        else if (arg == "--seed" && i + 1 < argc)
+            seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--trace")
             Tracing = true;
         else if (arg == "--shots" && i + 1 < argc)
@@ -296,7 +343,7 @@ int main(int argc, char** argv) {
     engine::KeyValueStore store = engine::KeyValueStore::InMemory();
     if (!ReadSave(savePath, store)) return 1;
     engine::ComponentRegistry registry = AllComponents();
-    engine::Random random{1};
+    engine::Random random{seed};
     engine::UtcClock utc{[] { return int64_t{1'700'000'000}; }};
     const std::string content = SourceDir() + "/content";
     auto scenes = std::make_unique<engine::SceneManager>(
@@ -339,6 +386,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "at %.0f s: served %lld\n", now,
                          static_cast<long long>(game::SpawnManager::In(scene)->ServedCount()));
     }
+    if (Tracing) TraceEnd(scene);
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double played = scene.Time().time - start;
     const game::SpawnManager& spawner = *game::SpawnManager::In(scene);

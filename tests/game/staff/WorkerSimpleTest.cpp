@@ -1,5 +1,8 @@
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavFloor.h"
 #include "game/core/SaveKeys.h"
 #include "game/staff/WorkerSimple.h"
 #include "tests/game/GameWorld.h"
@@ -62,9 +65,8 @@ TEST(WorkerSimple, HandsThePassportOnlyToADeskWaitingForOne) {
     counter.officer->Work(visitor);  // still processing: no passport wanted yet
     counter.StandAt(kDesk + kServiceOffset, 0.2);
     EXPECT_EQ(counter.runner->Carried().size(), 1u) << "gave the passport to a desk still processing";
-    counter.StandAt(kAway, 1.2);
-    ASSERT_TRUE(counter.officer->isMissingPartport);
-    counter.StandAt(kDesk + kServiceOffset, 0.2);
+    // It stays in the desk's volume: once the desk waits for a passport it gets this one.
+    world.StepSeconds(1.2);
     EXPECT_FALSE(counter.officer->isMissingPartport);
     EXPECT_TRUE(counter.runner->Carried().empty());
     EXPECT_EQ(visitor->status, game::Customer::kNoIssue);
@@ -97,6 +99,36 @@ TEST(WorkerSimple, AVisitorServedFirstBySomeoneElseEndsTheBringTaskAtTheNextReAi
     for (; noticed < 2.0 && counter.runner->IsOnTask(); noticed += kFrame) world.Step();
     EXPECT_LE(noticed, 0.5 + 1.5 * kFrame);
     EXPECT_EQ(counter.runner->Carried().size(), 1u) << "kept for the next visitor";
+}
+
+TEST(WorkerSimple, BringsThePassportToTheDeskSpotEvenWhenTheVisitorStoppedShortOfIt) {
+    GameWorld world;
+    Counter counter(world);
+    auto* floor = world.Scene().CreateObject("Floor")->AddComponent<engine::NavFloor>();
+    floor->size = {120.0f, 0.2f, 120.0f};
+    floor->center = {0.0f, -0.1f, 0.0f};
+    counter.runner->myAgent = counter.runner->Object().AddComponent<engine::NavAgent>();
+    game::Customer* visitor =
+        AddSpawner(world.Scene(), kAway)->Object().FindChild("Visitor")->GetComponent<game::Customer>();
+    visitor->Object().SetActive(true);
+    world.Step();
+    counter.area->ReserveOfficer(counter.officer);
+    counter.officer->Work(visitor);
+    const glm::vec3 shortOfTheDesk = kDesk + glm::vec3(-2.0f, 0.0f, -2.0f);
+    visitor->Object().SetPosition(shortOfTheDesk);
+    world.StepSeconds(1.2);
+    ASSERT_TRUE(counter.officer->isMissingPartport);
+    counter.StandAt(kPassports, 0.6);
+    ASSERT_EQ(counter.runner->CarryType(), Carry::Passport);
+    bool onTask = false;
+    for (double t = 0.0; t < 3.0 && !onTask; t += kFrame) {
+        world.Step();
+        onTask = counter.runner->IsOnTask() && counter.runner->TaskName() == "NavBringObjectToCustomer";
+    }
+    ASSERT_TRUE(onTask);
+    world.Step();
+    EXPECT_LT(glm::distance(counter.runner->myAgent->Destination(), counter.officer->GetAITarget()->Position()), 0.1f)
+        << "aims at the visitor, which stands outside the desk's volume";
 }
 
 }  // namespace

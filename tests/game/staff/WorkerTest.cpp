@@ -329,6 +329,17 @@ TEST(Worker, TakesOneItemPerPickUpAtEveryCapacityLevel) {
     }
 }
 
+TEST(Worker, APickUpEndedByThinkingStartsAgainWhileTheWorkerStillStandsThere) {
+    GameWorld world;
+    Clinic clinic(world);
+    clinic.OccupiedBed(0, Request::Syringer);
+    ASSERT_TRUE(clinic.UntilTask("NavTakeMedicateTool"));
+    clinic.StandAt(kSyringers, 2 * kFrame);  // the pick-up has started; no item flies yet
+    clinic.worker->ThinkAndNext();
+    world.StepSeconds(3.0);
+    EXPECT_EQ(clinic.worker->Carried().size(), 1u) << "stands at the supply point for good";
+}
+
 TEST(Worker, AWorkerNeverSentToFetchTakesNothing) {
     GameWorld world;
     Clinic clinic(world);
@@ -350,6 +361,36 @@ TEST(Worker, AToolNoOccupiedBedAsksForGoesToTheBinWhileOtherRequestsWait) {
     EXPECT_EQ(clinic.worker->TaskName(), "NavThrowMedicateTool") << "kept a Syringer while a bed waits for a Drug";
     clinic.StandAt(kBin, 1.0);
     EXPECT_TRUE(clinic.worker->Carried().empty());
+}
+
+TEST(Worker, AToolLostInABinOnTheWayEndsTheBringTask) {
+    GameWorld world;
+    Clinic clinic(world);
+    clinic.OccupiedBed(0, Request::Syringer);
+    clinic.StandAt(kSyringers, 2.0);
+    clinic.worker->Object().SetPosition(kAway);
+    ASSERT_TRUE(clinic.UntilTask("NavBringMedicateToolToBed"));
+    clinic.StandAt(kBin, 0.6);  // walks through the bin on its way
+    clinic.worker->Object().SetPosition(kAway);
+    ASSERT_TRUE(clinic.worker->Carried().empty());
+    EXPECT_TRUE(clinic.UntilTask("NavTakeMedicateTool", 2.0)) << "walks on to the bed with nothing to bring";
+}
+
+TEST(Worker, SentToABinItAlreadyStandsInItThrowsThere) {
+    GameWorld world;
+    Clinic clinic(world);
+    // A Syringer stand reaching into the bin: the worker takes one while inside the bin,
+    // then the stand goes (it would only hand out the next one).
+    engine::SceneObject* stand = AddPickUp(world.Scene(), clinic.area, "Syringer", kBin);
+    game::Bed* bed = clinic.OccupiedBed(0, Request::Syringer);
+    ASSERT_TRUE(clinic.UntilTask("NavTakeMedicateTool"));
+    clinic.StandAt(kBin, 1.0);
+    ASSERT_EQ(clinic.worker->CarryType(), Carry::Syringer);
+    world.Scene().Destroy(stand);
+    bed->StartMedicate(nullptr);  // treated without the worker: the Syringer is wanted by nobody
+    world.StepSeconds(8.0);
+    ASSERT_FALSE(bed->isFull);
+    EXPECT_TRUE(clinic.worker->Carried().empty()) << "stands in the bin holding the tool for good";
 }
 
 TEST(Worker, WithoutABinAnUnwantedToolIsDroppedAndTheWorkerPlansOn) {
