@@ -34,6 +34,16 @@ struct Counter {
         runner->Object().SetPosition(at);
         world.StepSeconds(seconds);
     }
+    // A visitor the desk starts processing now; it waits for a passport 1 s later.
+    game::Customer* VisitorAtTheDesk() {
+        game::Customer* visitor =
+            AddSpawner(scene, kAway)->Object().FindChild("Visitor")->GetComponent<game::Customer>();
+        visitor->Object().SetActive(true);
+        world.Step();
+        area->ReserveOfficer(officer);
+        officer->Work(visitor);
+        return visitor;
+    }
     GameWorld& world;
     engine::Scene& scene;
     game::Block* area;
@@ -57,12 +67,7 @@ TEST(WorkerSimple, HandsThePassportOnlyToADeskWaitingForOne) {
     Counter counter(world);
     counter.StandAt(kPassports, 1.0);
     ASSERT_EQ(counter.runner->CarryType(), Carry::Passport);
-    game::Customer* visitor =
-        AddSpawner(world.Scene(), kAway)->Object().FindChild("Visitor")->GetComponent<game::Customer>();
-    visitor->Object().SetActive(true);
-    world.Step();
-    counter.area->ReserveOfficer(counter.officer);
-    counter.officer->Work(visitor);  // still processing: no passport wanted yet
+    game::Customer* visitor = counter.VisitorAtTheDesk();  // still processing: no passport wanted yet
     counter.StandAt(kDesk + kServiceOffset, 0.2);
     EXPECT_EQ(counter.runner->Carried().size(), 1u) << "gave the passport to a desk still processing";
     // It stays in the desk's volume: once the desk waits for a passport it gets this one.
@@ -75,12 +80,7 @@ TEST(WorkerSimple, HandsThePassportOnlyToADeskWaitingForOne) {
 TEST(WorkerSimple, AVisitorServedFirstBySomeoneElseEndsTheBringTaskAtTheNextReAim) {
     GameWorld world;
     Counter counter(world);
-    game::Customer* visitor =
-        AddSpawner(world.Scene(), kAway)->Object().FindChild("Visitor")->GetComponent<game::Customer>();
-    visitor->Object().SetActive(true);
-    world.Step();
-    counter.area->ReserveOfficer(counter.officer);
-    counter.officer->Work(visitor);
+    game::Customer* visitor = counter.VisitorAtTheDesk();
     world.StepSeconds(1.2);
     ASSERT_TRUE(counter.officer->isMissingPartport);
     counter.StandAt(kPassports, 0.6);
@@ -108,12 +108,7 @@ TEST(WorkerSimple, BringsThePassportToTheDeskSpotEvenWhenTheVisitorStoppedShortO
     floor->size = {120.0f, 0.2f, 120.0f};
     floor->center = {0.0f, -0.1f, 0.0f};
     counter.runner->myAgent = counter.runner->Object().AddComponent<engine::NavAgent>();
-    game::Customer* visitor =
-        AddSpawner(world.Scene(), kAway)->Object().FindChild("Visitor")->GetComponent<game::Customer>();
-    visitor->Object().SetActive(true);
-    world.Step();
-    counter.area->ReserveOfficer(counter.officer);
-    counter.officer->Work(visitor);
+    game::Customer* visitor = counter.VisitorAtTheDesk();
     const glm::vec3 shortOfTheDesk = kDesk + glm::vec3(-2.0f, 0.0f, -2.0f);
     visitor->Object().SetPosition(shortOfTheDesk);
     world.StepSeconds(1.2);
