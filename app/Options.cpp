@@ -5,11 +5,14 @@
 
 namespace {
 
+// Longest run the frame counters of a headless run can hold with room to spare (about 31 years).
+constexpr double kMaxRunSeconds = 1e9;
+
 bool ParseSeconds(const std::string& text, double& out) {
     try {
         size_t used = 0;
         out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out) && out >= 0.0;
+        return used == text.size() && std::isfinite(out) && out >= 0.0 && out <= kMaxRunSeconds;
     } catch (...) {
         return false;
     }
@@ -53,7 +56,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return false;
             }
             out = args[++i];
-            return true;
+            // An empty path would quietly mean the default one.
+            if (out.empty()) error = arg + " needs a value, not an empty one";
+            return !out.empty();
         };
         std::string text;
         if (arg == "--headless") {
@@ -73,7 +78,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--after") {
             if (!value(text)) return std::nullopt;
             if (!ParseSeconds(text, options.screenshotAfter)) {
-                error = "--after wants a number of game seconds >= 0, not \"" + text + "\"";
+                error = "--after wants a number of game seconds from 0 to 1e9, not \"" + text + "\"";
                 return std::nullopt;
             }
         } else if (arg.rfind("--ads=", 0) == 0) {
@@ -87,7 +92,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--seconds") {
             if (!value(text)) return std::nullopt;
             if (!ParseSeconds(text, options.seconds)) {
-                error = "--seconds wants a number of seconds >= 0, not \"" + text + "\"";
+                error = "--seconds wants a number of seconds from 0 to 1e9, not \"" + text + "\"";
                 return std::nullopt;
             }
         } else if (arg == "--seed") {
