@@ -72,7 +72,9 @@ struct Clinic {
     }
     // A visitor held at a desk of the room.
     game::Customer* HeldVisitor(glm::vec3 at) {
-        auto* visitor = scene.CreateObject("Held", &area->Object())->AddComponent<game::Customer>();
+        game::Customer* visitor =
+            AddSpawner(scene, at)->Object().FindChild("Visitor")->GetComponent<game::Customer>();
+        visitor->Object().SetActive(true);
         visitor->Object().SetPosition(at);
         visitor->isActive = true;
         area->HoldCustomer(visitor);
