@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Volume.h"
 #include "engine/ui/Widgets.h"
 #include "game/areas/Block.h"
 #include "game/player/PlayerController.h"
@@ -233,6 +234,46 @@ TEST(Staff, InTheFullComplexNoStaffMemberSharesItsSpotWithAnotherCharacter) {
     for (auto* w : All<game::WorkerSimple>(game.Scene())) passportTasks += w->TasksDone();
     EXPECT_GT(workerTasks, 0);
     EXPECT_GT(passportTasks, 0);
+}
+
+// The floor rectangle a box volume covers in the world, (min x, min z) and (max x, max z).
+std::pair<glm::vec2, glm::vec2> FloorBounds(const engine::BoxVolume& box) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+        const glm::vec3 at = box.Object().TransformPoint(box.center + sign * box.size);
+        lo = glm::min(lo, glm::vec2(at.x, at.z));
+        hi = glm::max(hi, glm::vec2(at.x, at.z));
+    }
+    return {lo, hi};
+}
+
+TEST(Staff, NoBinLiesWithinAStaffBodyOfAStandsPickUpVolume) {
+    // Standing in both, a staff member would throw away what it just took, or take
+    // an item inside a bin it never enters again to throw it.
+    GameScene game;
+    for (const auto& [key, value] : FullComplexSave()) game.store.SetInt(key, value);
+    ASSERT_TRUE(game.Load());
+    game.Step();
+    const float staffBody = 0.6f;  // the staff capsule's diameter
+    std::vector<const engine::BoxVolume*> bins, stands;
+    for (const engine::BoxVolume* box : All<engine::BoxVolume>(game.Scene())) {
+        if (!box->isTrigger || !box->Object().ActiveInHierarchy()) continue;
+        if (box->Object().Name() == "BinTrigger") bins.push_back(box);
+        if (box->Object().FindChild("Objs")) stands.push_back(box);
+    }
+    ASSERT_GE(bins.size(), 4u);
+    ASSERT_GE(stands.size(), 8u);
+    for (const engine::BoxVolume* bin : bins) {
+        const auto [binLo, binHi] = FloorBounds(*bin);
+        for (const engine::BoxVolume* stand : stands) {
+            const auto [lo, hi] = FloorBounds(*stand);
+            const glm::vec2 gap = glm::max(lo - binHi, binLo - hi);
+            EXPECT_TRUE(gap.x >= staffBody || gap.y >= staffBody)
+                << bin->Object().Path() << " and " << stand->Object().Path() << " are " << std::max(gap.x, gap.y)
+                << " apart";
+        }
+    }
 }
 
 }  // namespace
