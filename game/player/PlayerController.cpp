@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/tween/Tweens.h"
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/areas/ObjectLock.h"
