@@ -1,12 +1,16 @@
 #include "app/WindowedRun.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/platform/Browser.h"
+#include "engine/platform/FrameRateLimit.h"
 #include "engine/platform/InputEvents.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SceneManager.h"
@@ -57,6 +61,8 @@ private:
     double FrameSeconds();
     int Frame();
     int Capture();
+    void Pace();
+    bool RunTimeUp() const;
     std::vector<engine::Clock*> Clocks();
     void SetTextInput(bool wanted);
     std::vector<engine::Scene*> Scenes();
@@ -71,6 +77,10 @@ private:
     double lastSeconds_ = 0.0;
     double capturedSeconds_ = 0.0;
     uint64_t frames_ = 0;
+    engine::FramePacer pacer_;
+    int browserInterval_ = 1;  // display frames per game frame in the browser
+    double startSeconds_ = 0.0;
+    double runSeconds_ = 0.0;  // LAYOVER_RUN_SECONDS: quit after this many real seconds and say how many frames were drawn
     bool textInput_ = true;  // SDL starts with text input on
 };
 
@@ -83,7 +93,8 @@ int Run::Start() {
     }
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
     StartUi();
-    lastSeconds_ = engine::Window::RealSeconds();
+    lastSeconds_ = startSeconds_ = engine::Window::RealSeconds();
+    if (const char* run = std::getenv("LAYOVER_RUN_SECONDS")) runSeconds_ = std::atof(run);
 #ifdef __EMSCRIPTEN__
     // The browser calls back once per display frame; a page is never closed from
     // inside, and leaving it is a visibility change, which saves.
@@ -91,7 +102,7 @@ int Run::Start() {
     return 0;
 #else
     for (;;) {
-        if (!HandleEvents()) break;
+        if (!HandleEvents() || RunTimeUp()) break;
         if (const int code = Frame(); code >= 0) return code;
     }
     if (options_.suspend) options_.suspend();
@@ -201,7 +212,34 @@ int Run::Frame() {
     if (capturing_ && due) return Capture();
     window_->Swap();
     if (options_.frameDone) options_.frameDone();
+    Pace();
     return -1;
+}
+
+// Holds the frame rate the game asked for: natively by sleeping out the rest of
+// the frame; in the browser, where the page must not block, by drawing on every
+// second display frame for a cap of 30 or less.
+void Run::Pace() {
+    const engine::Scene* active = options_.scenes->Active();
+    const engine::FrameRateLimit* limit = active ? active->FindSystem<engine::FrameRateLimit>() : nullptr;
+    const int32_t rate = limit ? limit->framesPerSecond : 0;
+#ifdef __EMSCRIPTEN__
+    const int interval = rate > 0 && rate <= 30 ? 2 : 1;
+    if (interval != browserInterval_) emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
+    browserInterval_ = interval;
+#else
+    const double wait = pacer_.WaitAfterFrame(engine::Window::RealSeconds(), rate);
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+#endif
+}
+
+bool Run::RunTimeUp() const {
+    if (runSeconds_ <= 0.0) return false;
+    const double elapsed = engine::Window::RealSeconds() - startSeconds_;
+    if (elapsed < runSeconds_) return false;
+    std::cout << "layover: " << frames_ << " frames in " << elapsed << " s ("
+              << static_cast<double>(frames_) / elapsed << " fps)\n";
+    return true;
 }
 
 int Run::Capture() {
