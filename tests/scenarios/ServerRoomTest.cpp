@@ -53,13 +53,13 @@ std::string HudTokens(GameScene& game) {
 
 TEST(ServerRoom, TheMiningLoopPaysIntoTheTokenBalanceAndSurvivesARetry) {
     GameScene game;
-    game.store.SetInt("TotalCash", 1500);
+    game.store.SetInt("TotalCash", 730);
     ASSERT_TRUE(game.Load());
     game.Step();
     game.Scene().Find("/HUD/StartPanel/TapButton")->GetComponent<engine::Button>()->onClick.Fire();
     game.Step();
 
-    // Open the room: the machine (600) and the first rack (500), paid on their pads.
+    // Open the room: the machine (170) and the first rack (160), paid on their pads.
     auto& machine = At<game::Manufacture>(game, "/ServerRoom/Machine");
     auto& rack = At<game::ServerRack>(game, "/ServerRoom/Rack1");
     ASSERT_TRUE(game.WalkRoute({kHallNorth, kConcourse, kConcourseEast, kRoomDoor, kLaneEast, kMachinePad}));
