@@ -1,6 +1,7 @@
 // The layover executable: opens the save, loads the game scene and runs it.
 // Runs in a window, or headless on game time with --headless.
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -9,11 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FrameTimes.h"
 #include "app/Options.h"
 #include "app/WindowedRun.h"
 #include "app/Registry.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RunFigures.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Volume.h"
 #include "engine/platform/Devices.h"
@@ -45,12 +48,25 @@ std::vector<std::string> BuildList(const std::string& content) {
     return {content + "/scenes/boot.json", content + "/scenes/game.json"};
 }
 
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Wall-clock cost of a run: loading plus the first frame (which builds the
+/// navigation mesh) apart, then every later scene step.
+struct RunTimes {
+    double startUpMs = 0.0;
+    FrameTimes logic;
+};
+
 nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValueStore& store, uint64_t frames,
-                      double gameSeconds) {
+                      double gameSeconds, const RunTimes& times) {
     const engine::Scene* scene = scenes.Active();
     nlohmann::json report;
     report["gameSeconds"] = gameSeconds;
     report["frames"] = frames;
+    report["msStartUp"] = times.startUpMs;
+    report["msPerFrameLogic"] = {{"mean", times.logic.Mean()}, {"p99", times.logic.Percentile99()}};
     report["objectsAlive"] = scene ? scene->ObjectCount() : 0;
     report["routinesAlive"] = scene ? scene->Routines().AliveCount() : 0;
     report["storeWrites"] = store.WriteCount();
@@ -62,6 +78,11 @@ nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValue
         report["visitorsDestroyed"] = spawner->DestroyedCount();
         report["visitorsAlive"] = spawner->AliveCount();
     }
+    if (const auto* figures = scene ? scene->FindSystem<engine::RunFigures>() : nullptr)
+        for (const auto& [name, value] : figures->All()) {
+            const bool whole = std::abs(value) < 1e15 && value == std::floor(value);
+            report[name] = whole ? nlohmann::json(static_cast<int64_t>(value)) : nlohmann::json(value);
+        }
     return report;
 }
 
@@ -108,7 +129,8 @@ void AttachDevices(engine::Scene& scene, engine::Joystick* joystick, engine::Hap
     devices.haptics = haptics;
 }
 
-int RunHeadless(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store) {
+int RunHeadless(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store,
+                RunTimes& times) {
     engine::HapticsOptions hapticsOptions;
     hapticsOptions.useDevice = false;
     engine::Haptics haptics(hapticsOptions);
@@ -118,10 +140,15 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
     const uint64_t frameLimit = uint64_t(options.seconds / kHeadlessFrameSeconds) * 4 + 1000;
     while (gameSeconds + 1e-9 < options.seconds && frames < frameLimit) {
         AttachDevices(*scenes.Active(), nullptr, &haptics);
+        const auto stepStart = std::chrono::steady_clock::now();
         if (!scenes.Step(kHeadlessFrameSeconds)) {
             for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
             return kExitBadContent;
         }
+        if (frames == 0)
+            times.startUpMs += MillisecondsSince(stepStart);
+        else
+            times.logic.Add(MillisecondsSince(stepStart));
         ++frames;
         gameSeconds += kHeadlessFrameSeconds * scenes.Active()->Time().timeScale;
     }
@@ -135,7 +162,7 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
             return 1;
         }
     }
-    if (options.report) std::cout << Report(scenes, store, frames, gameSeconds).dump() << std::endl;
+    if (options.report) std::cout << Report(scenes, store, frames, gameSeconds, times).dump() << std::endl;
     return 0;
 }
 
@@ -211,6 +238,8 @@ int main(int argc, char** argv) {
     engine::SceneManager scenes(registry, content + "/prefabs", BuildList(content),
                                 engine::Services{&store, &random, &utcClock, nullptr, content, audio.get()});
     // A window starts at the boot scene, which loads the game; headless runs go straight to the game.
+    RunTimes times;
+    const auto loadStart = std::chrono::steady_clock::now();
     const bool loaded = !options->scenePath.empty() ? scenes.LoadFileNow(options->scenePath)
                                                     : scenes.LoadNow(options->headless ? 1 : 0);
     if (!loaded) {
@@ -219,6 +248,8 @@ int main(int argc, char** argv) {
         return kExitBadContent;
     }
 
+    times.startUpMs = MillisecondsSince(loadStart);
+
     if (!options->headless) return RunWindow(*options, scenes, content);
-    return RunHeadless(*options, scenes, store);
+    return RunHeadless(*options, scenes, store, times);
 }

@@ -45,6 +45,11 @@ dtCrowdAgentParams ParamsOf(NavAgent& agent, bool straight) {
     // both can also hold an agent in front of one standing in its way. On the last
     // stretch and in a jam the agent walks straight on; collisions push it aside.
     if (!straight) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // Without neighbours in range the crowd neither steers around nor bumps into anyone.
+    if (!agent.avoidOthers) {
+        p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION);
+        p.collisionQueryRange = 0.0f;
+    }
     p.obstacleAvoidanceType = 0;
     p.separationWeight = 2.0f;
     p.queryFilterType = 0;
@@ -173,6 +178,7 @@ void NavWorld::NoteApplied(NavAgent& agent, float appliedSpeed) {
     agent.appliedRadius_ = agent.radius;
     agent.appliedHeight_ = agent.height;
     agent.appliedStraight_ = agent.finalApproach_ || agent.pushSeconds_ > 0.0f;
+    agent.appliedAvoidOthers_ = agent.avoidOthers;
 }
 
 void NavWorld::ApplyAgentParameters() {
@@ -181,7 +187,7 @@ void NavWorld::ApplyAgentParameters() {
         const bool straight = agent->finalApproach_ || agent->pushSeconds_ > 0.0f;
         if (agent->appliedSpeed_ == EffectiveSpeed(*agent) && agent->appliedAcceleration_ == agent->acceleration &&
             agent->appliedRadius_ == agent->radius && agent->appliedHeight_ == agent->height &&
-            agent->appliedStraight_ == straight)
+            agent->appliedStraight_ == straight && agent->appliedAvoidOthers_ == agent->avoidOthers)
             continue;
         const dtCrowdAgentParams params = ParamsOf(*agent, straight);
         state_->crowd->updateAgentParameters(agent->slot_, &params);

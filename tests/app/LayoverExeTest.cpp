@@ -51,6 +51,25 @@ TEST(LayoverExe, HeadlessRunPrintsItsReport) {
     for (const char* key : {"gameSeconds", "frames", "objectsAlive", "routinesAlive", "storeWrites"})
         EXPECT_TRUE(report.contains(key)) << key;
     EXPECT_EQ(report["frames"].get<int>(), 120);
+    ASSERT_TRUE(report.contains("msPerFrameLogic"));
+    EXPECT_GE(report["msPerFrameLogic"]["p99"].get<double>(), 0.0);
+    EXPECT_GE(report["msPerFrameLogic"]["mean"].get<double>(), 0.0);
+}
+
+TEST(LayoverExe, TheCrowdBenchSceneRunsAndCountsItsWalkers) {
+    const std::string scene = TempSave("crowd.json");
+    const ProcessRun generated =
+        RunCommand(std::string("python3 ") + LAYOVER_SOURCE_DIR + "/bench/crowd_scene.py 20 --out " + scene + " 2>&1");
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    const ProcessRun run =
+        RunLayover("--headless --scene " + scene + " --seconds 30 --seed 1 --report --save " + TempSave("crowd.db"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto report = nlohmann::json::parse(run.output.substr(run.output.find('{')));
+    for (const char* key : {"arrivals", "giveUps", "agentsArrived", "triggerEnters", "triggerExits"})
+        EXPECT_TRUE(report.contains(key)) << key;
+    EXPECT_GT(report["agentsArrived"].get<int>(), 10);
+    EXPECT_GT(report["triggerEnters"].get<int>(), 0);
+    EXPECT_GE(report["triggerEnters"].get<int>(), report["triggerExits"].get<int>());
 }
 
 TEST(LayoverExe, BrokenScenesAreRefusedWithTheirErrors) {
