@@ -124,6 +124,7 @@ void SceneObject::MarkWorldDirty() {
     // A dirty object's descendants are always dirty too, so the walk can stop here.
     if (worldDirty_) return;
     worldDirty_ = true;
+    ++worldVersion_;
     for (auto& child : children_) child->MarkWorldDirty();
 }
 

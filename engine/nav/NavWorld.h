@@ -102,7 +102,7 @@ private:
     struct State;
 
     // Registration, called by the components' OnEnable / OnDisable.
-    void AddVolume(Component& volume);
+    void AddVolume(Component& volume, const glm::vec3& center, const glm::vec3& size, bool blocks);
     void RemoveVolume(Component& volume);
     void AddObstacle(NavObstacle& obstacle);
     void RemoveObstacle(NavObstacle& obstacle);
