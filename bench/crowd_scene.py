@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the crowd scene for N agents as a scene file for `layover --scene`.
 
-Usage: bench/crowd_scene.py N [--pass-through] [--out FILE]
+Usage: bench/crowd_scene.py N [--pass-through] [--seed S] [--out FILE]
 
 The scene: a 40 x 40 m floor (top at y = 0), 20 boxes of 2 x 2 x 1.5 m, 300
 trigger boxes of 1.5 x 1.5 x 2 m that see agents only, and N capsule agents
@@ -9,7 +9,8 @@ trigger boxes of 1.5 x 1.5 x 2 m that see agents only, and N capsule agents
 from a linear congruential sequence seeded with 1: s = (1664525 s + 1013904223)
 mod 2^32, u = s / 2^32, drawn as obstacles, triggers, agent spawns, and then
 (in the game) the agents' targets. --pass-through lets agents walk through each
-other. Run it with:
+other; --seed starts the sequence elsewhere (1 is the defined scene; others
+give variants for checking that a tuning holds beyond one layout). Run it with:
 
     layover --headless --scene FILE --seconds 60 --seed 1 --report
 """
@@ -23,6 +24,7 @@ TRIGGERS = 300
 AGENT_RADIUS = 0.3
 AGENT_HEIGHT = 1.8
 AGENT_SPEED = 1.5
+TILE_CELLS = 200  # nothing is carved here: a few large tiles (20 m) plan and steer cheapest
 SPAWN_HALF_RANGE = 19.7  # agents spawn where they may later be sent
 
 
@@ -60,12 +62,13 @@ def agent(i, x, z, avoid):
         {"type": "CrowdWalker", "bench": "/Bench", "walkSpeed": AGENT_SPEED}]}
 
 
-def build(count, avoid):
-    seq = Sequence(1)
+def build(count, avoid, seed=1):
+    seq = Sequence(seed)
     obstacles = [obstacle(i, *seq.point(-18.0, 36.0)) for i in range(OBSTACLES)]
     triggers = [trigger(i, *seq.point(-19.25, 38.5)) for i in range(TRIGGERS)]
     agents = [agent(i, *seq.point(-SPAWN_HALF_RANGE, 2 * SPAWN_HALF_RANGE), avoid) for i in range(count)]
     floor = {"name": "Floor", "components": [
+        {"type": "NavMeshSettings", "tileSize": TILE_CELLS},
         {"type": "NavFloor", "size": [FLOOR, 0.2, FLOOR], "center": [0.0, -0.1, 0.0]}]}
     bench = {"name": "Bench", "components": [{"type": "CrowdBench", "sequence": str(seq.state)}]}
     return {"objects": [bench, floor,
@@ -78,11 +81,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("count", type=int, help="agents (N)")
     parser.add_argument("--pass-through", action="store_true", help="agents walk through each other")
+    parser.add_argument("--seed", type=int, default=1, help="first state of the sequence (default 1)")
     parser.add_argument("--out", help="scene file to write (default: stdout)")
     args = parser.parse_args()
     if args.count < 0:
         parser.error("N must be >= 0")
-    text = json.dumps(build(args.count, not args.pass_through), indent=1) + "\n"
+    text = json.dumps(build(args.count, not args.pass_through, args.seed % 2**32), indent=1) + "\n"
     if args.out:
         with open(args.out, "w") as f:
             f.write(text)

@@ -93,6 +93,7 @@ private:
     float appliedHeight_ = -1.0f;
     bool appliedStraight_ = false;
     bool appliedAvoidOthers_ = true;
+    bool appliedAvoids_ = false;    // the crowd steers it around others when they are in range
 };
 
 }  // namespace engine

@@ -136,6 +136,7 @@ private:
     void ApplyAgentParameters();
     void NoteApplied(NavAgent& agent, float appliedSpeed);
     void StepCrowd(float seconds);
+    void FitToNeighbours();
     void ReviveLostAgents();
     void WriteBackAgents(float seconds);
     void SendToDestination(NavAgent& agent);

@@ -4,6 +4,7 @@
 #include <DetourCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -26,6 +27,11 @@ constexpr int kMaxStraightPath = 256;         // corners
 constexpr float kProgressDistance = 0.25f;    // units that count as getting somewhere
 constexpr float kStuckSeconds = 1.5f;         // game seconds without progress that make a jam
 constexpr float kPushSeconds = 1.5f;          // game seconds of walking straight to get out of one
+constexpr float kWidestQueryRadii = 32.0f;    // neighbour search reach where the crowd is thin, agent radii
+constexpr float kNarrowestQueryRadii = 4.0f;  // and where it is dense
+constexpr float kQueryMargin = 0.1f;          // units searched beyond the farthest neighbour kept
+constexpr float kCourseMargin = 0.2f;         // units of clearance below which two agents' courses conflict
+constexpr float kPathOptimizationRadii = 15.0f;  // look-ahead for short cuts along the corridor, agent radii
 
 glm::vec3 Vec(const float* v) { return glm::vec3(v[0], v[1], v[2]); }
 
@@ -37,8 +43,8 @@ dtCrowdAgentParams ParamsOf(NavAgent& agent, bool straight) {
     p.height = std::max(agent.height, 0.1f);
     p.maxAcceleration = std::max(agent.acceleration, 0.01f);
     p.maxSpeed = EffectiveSpeed(agent);
-    p.collisionQueryRange = p.radius * 12.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
+    p.collisionQueryRange = p.radius * kWidestQueryRadii;  // narrowed every update by FitToNeighbours
+    p.pathOptimizationRange = p.radius * kPathOptimizationRadii;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     // Avoidance shies away from the mesh's edge, where many destinations lie (a
     // counter, a bed), and separation from neighbours at spots next to each other;
@@ -71,6 +77,33 @@ bool CornerWalkLength(const dtCrowdAgent& ag, float* length) {
     return ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
 }
 
+// Whether a neighbour found at the last update comes within reach in the next
+// `horizon` seconds, both walking as they meant to then (or is already that close).
+bool OnCollisionCourse(dtCrowd& crowd, const dtCrowdAgent& ag, float horizon) {
+    for (int i = 0; i < ag.nneis; ++i) {
+        const dtCrowdAgent& other = *crowd.getAgent(ag.neis[i].idx);
+        const float reach = ag.params.radius + other.params.radius + kCourseMargin;
+        const glm::vec2 p(other.npos[0] - ag.npos[0], other.npos[2] - ag.npos[2]);
+        const glm::vec2 v(other.dvel[0] - ag.dvel[0], other.dvel[2] - ag.dvel[2]);
+        // Closest approach of p + v t for t in [0, horizon].
+        const float vv = glm::dot(v, v);
+        const float t = vv > 0.0f ? std::clamp(-glm::dot(p, v) / vv, 0.0f, horizon) : 0.0f;
+        const glm::vec2 closest = p + v * t;
+        if (glm::dot(closest, closest) < reach * reach) return true;
+    }
+    return false;
+}
+
+// Far enough to keep the neighbours found last time (the crowd keeps the six
+// nearest), and no farther: the crowd's grid search stops at 32 candidates in
+// cell order, so a wide reach in a dense crowd would keep arbitrary ones.
+float QueryRangeFor(const dtCrowdAgent& ag) {
+    const float widest = ag.params.radius * kWidestQueryRadii;
+    if (ag.nneis < DT_CROWDAGENT_MAX_NEIGHBOURS) return widest;
+    const float farthest = std::sqrt(ag.neis[ag.nneis - 1].dist);
+    return std::clamp(farthest + kQueryMargin, ag.params.radius * kNarrowestQueryRadii, widest);
+}
+
 float Wrap180(float degrees) {
     degrees = std::fmod(degrees + 180.0f, 360.0f);
     return degrees < 0.0f ? degrees + 180.0f : degrees - 180.0f;
@@ -98,12 +131,13 @@ bool NavWorld::CreateCrowd(int capacity) {
         s.agentBySlot.clear();
         return false;
     }
-    // Detour's default sampling (7 directions, 2 rings, 5 refinements) at a
-    // fraction of its cost; large crowds here walk slowly through wide rooms.
+    // Velocity sampling is most of a crowd's cost: 22 samples (5 directions, 2
+    // rings, 2 refinements) instead of Detour's default 75. Odd direction counts
+    // only: Detour 1.5 reads unset samples for even ones.
     dtObstacleAvoidanceParams avoid = *s.crowd->getObstacleAvoidanceParams(0);
-    avoid.adaptiveDivs = 7;
+    avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 3;
+    avoid.adaptiveDepth = 2;
     s.crowd->setObstacleAvoidanceParams(0, &avoid);
     s.agentBySlot.assign(static_cast<size_t>(capacity), nullptr);
     return true;
@@ -179,6 +213,7 @@ void NavWorld::NoteApplied(NavAgent& agent, float appliedSpeed) {
     agent.appliedHeight_ = agent.height;
     agent.appliedStraight_ = agent.finalApproach_ || agent.pushSeconds_ > 0.0f;
     agent.appliedAvoidOthers_ = agent.avoidOthers;
+    agent.appliedAvoids_ = agent.avoidOthers && !agent.appliedStraight_;
 }
 
 void NavWorld::ApplyAgentParameters() {
@@ -258,8 +293,27 @@ void NavWorld::StepCrowd(float seconds) {
     const int steps = std::min(kMaxCrowdSteps, static_cast<int>(std::ceil(seconds / kMaxCrowdStep)));
     const float step = std::min(seconds / static_cast<float>(steps), kMaxCrowdStep);
     for (int i = 0; i < steps; ++i) {
+        FitToNeighbours();
         s.crowd->update(step, nullptr);
         ReviveLostAgents();
+    }
+}
+
+// Before each update: velocity sampling only for agents on a collision course
+// with a neighbour found at the last one (the others follow their corridor; a
+// newcomer in range was out of it a moment ago), and each agent's neighbour
+// search narrowed to where its neighbours are.
+void NavWorld::FitToNeighbours() {
+    State& s = *state_;
+    const float horizon = s.crowd->getObstacleAvoidanceParams(0)->horizTime;
+    for (NavAgent* agent : s.agents) {
+        if (agent->slot_ < 0 || !agent->appliedAvoids_) continue;
+        dtCrowdAgent* ag = s.crowd->getEditableAgent(agent->slot_);
+        ag->params.collisionQueryRange = QueryRangeFor(*ag);
+        if (OnCollisionCourse(*s.crowd, *ag, horizon))
+            ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        else
+            ag->params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
     }
 }
 
