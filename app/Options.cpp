@@ -38,6 +38,8 @@ std::string UsageText() {
            "  --fullscreen        start fullscreen (F11 toggles)\n"
            "  --gles              use OpenGL ES 3.0 instead of OpenGL 3.3\n"
            "  --debug-haptics     show every vibration as a brief flash at the screen's edges\n"
+           "  --ads=MODE          rewarded videos: on (default), off (a device without ads),\n"
+           "                      fail-load or fail-show (every video fails to load / breaks off)\n"
            "  --help              this text\n";
 }
 
@@ -72,6 +74,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(text)) return std::nullopt;
             if (!ParseSeconds(text, options.screenshotAfter)) {
                 error = "--after wants a number of game seconds >= 0, not \"" + text + "\"";
+                return std::nullopt;
+            }
+        } else if (arg.rfind("--ads=", 0) == 0) {
+            options.ads = arg.substr(6);
+            if (options.ads != "on" && options.ads != "off" && options.ads != "fail-load" && options.ads != "fail-show") {
+                error = "--ads wants on, off, fail-load or fail-show, not \"" + options.ads + "\"";
                 return std::nullopt;
             }
         } else if (arg == "--help" || arg == "-h") {

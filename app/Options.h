@@ -19,6 +19,7 @@ struct Options {
     bool portrait = false;         ///< a phone-shaped 720x1280 window
     bool fullscreen = false;
     bool debugHaptics = false;     ///< show each vibration as a screen pulse
+    std::string ads = "on";        ///< the rewarded-video service: "on", "off" (unsupported), "fail-load", "fail-show"
     std::string screenshotPath;    ///< windowed: save a frame after `screenshotAfter` game seconds, then quit
     double screenshotAfter = 2.0;
     bool help = false;

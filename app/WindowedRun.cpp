@@ -164,11 +164,11 @@ int Run::Frame() {
         for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
         return kWindowedExitBadContent;
     }
-    const void* drawData = ui_ ? options_.ui.end() : nullptr;
+    const engine::UiDrawData* drawData = ui_ ? options_.ui.end() : nullptr;
     if (ui_ && options_.ui.wantsTextInput) SetTextInput(options_.ui.wantsTextInput());
     const std::vector<engine::Scene*> drawn = Scenes();
     renderer_->Render(drawn, drawable);
-    if (drawData) ui_->Draw(*static_cast<const ImDrawData*>(drawData), drawable);
+    if (drawData) ui_->Draw(*drawData, drawable);
     ++frames_;
     if (capturing_ && scenes.Active()) capturedSeconds_ += scenes.Active()->Time().deltaTime;
     // A game that pauses itself still gets its picture taken, a little later.

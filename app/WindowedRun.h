@@ -7,6 +7,8 @@
 
 #include <glm/ext/vector_int2.hpp>
 
+#include "engine/ui/UiDrawData.h"
+
 namespace engine {
 class InputHandler;
 class SceneManager;
@@ -34,15 +36,14 @@ struct UiServices {
     std::function<uint64_t(const unsigned char* rgba, glm::ivec2 size)> uploadTexture;
 };
 
-/// How the screens hook into the window loop. ImGui types stay in .cpp files,
-/// so the draw data travels as `const void*` (a `const ImDrawData*`).
+/// How the screens hook into the window loop.
 struct UiHooks {
     /// Once, after GL is up and before the first frame (upload the font atlas here).
     std::function<void(const UiServices&)> ready;
     /// Before the scene steps: start the frame and build the widgets (clicks fire here).
     std::function<void(const UiFrame&)> begin;
-    /// After the scene stepped: end the frame; returns its `const ImDrawData*`, or null.
-    std::function<const void*()> end;
+    /// After the scene stepped: end the frame; returns what it drew, or null.
+    std::function<const engine::UiDrawData*()> end;
     /// Whether a text field has the keyboard (phones then show theirs); may be empty.
     std::function<bool()> wantsTextInput;
 };

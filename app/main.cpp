@@ -18,14 +18,14 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/RunFigures.h"
 #include "engine/nav/NavWorld.h"
-#include "engine/physics/Volume.h"
+#include "engine/physics/TriggerOutlines.h"
+#include "engine/platform/AppHooks.h"
 #include "engine/platform/Devices.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Screens.h"
-#include "game/player/PlayerController.h"
-#include "game/stations/SpawnManager.h"
+#include "engine/ui/VideoAds.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SceneManager.h"
@@ -59,8 +59,8 @@ struct RunTimes {
     FrameTimes logic;
 };
 
-nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValueStore& store, uint64_t frames,
-                      double gameSeconds, const RunTimes& times) {
+nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValueStore& store,
+                      const engine::AppHooks& hooks, uint64_t frames, double gameSeconds, const RunTimes& times) {
     const engine::Scene* scene = scenes.Active();
     nlohmann::json report;
     report["gameSeconds"] = gameSeconds;
@@ -72,12 +72,8 @@ nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValue
     report["storeWrites"] = store.WriteCount();
     report["scene"] = scenes.ActivePath();
     report["volatileSave"] = store.IsVolatile();
-    if (const game::SpawnManager* spawner = game::SpawnManager::instance) {
-        report["visitorsSpawned"] = spawner->SpawnedCount();
-        report["visitorsServed"] = spawner->ServedCount();
-        report["visitorsDestroyed"] = spawner->DestroyedCount();
-        report["visitorsAlive"] = spawner->AliveCount();
-    }
+    if (scene)
+        for (const auto& [name, value] : hooks.Report(*scene)) report[name] = value;
     if (const auto* figures = scene ? scene->FindSystem<engine::RunFigures>() : nullptr)
         for (const auto& [name, value] : figures->All()) {
             const bool whole = std::abs(value) < 1e15 && value == std::floor(value);
@@ -86,60 +82,39 @@ nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValue
     return report;
 }
 
-/// Top-view outlines of every active trigger volume, for the navigation dump.
-std::vector<std::vector<glm::vec2>> TriggerOutlines(const engine::Scene& scene) {
-    std::vector<std::vector<glm::vec2>> outlines;
-    for (size_t r = 0; r < scene.RootCount(); ++r)
-        for (const engine::Volume* volume : scene.Root(r)->GetComponentsInChildren<engine::Volume>()) {
-            if (!volume->isTrigger || !volume->IsActiveAndEnabled()) continue;
-            const engine::VolumeShape shape = volume->Shape();
-            const engine::SceneObject& o = volume->Object();
-            std::vector<glm::vec2> outline;
-            if (shape.kind == engine::VolumeKind::Box) {
-                const glm::vec3 h = shape.size * 0.5f;
-                for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
-                    const glm::vec3 p = o.TransformPoint(shape.center + glm::vec3(corner.x * h.x, 0, corner.y * h.z));
-                    outline.emplace_back(p.x, p.z);
-                }
-            } else {
-                const glm::vec3 c = o.TransformPoint(shape.center);
-                const glm::vec3 s = o.LossyScale();
-                const float radius = shape.radius * std::max(std::abs(s.x), std::abs(s.z));
-                for (int i = 0; i < 16; ++i) {
-                    const float a = float(i) * 6.2831853f / 16.0f;
-                    outline.emplace_back(c.x + radius * std::cos(a), c.z + radius * std::sin(a));
-                }
-            }
-            outlines.push_back(std::move(outline));
-        }
-    return outlines;
+/// Called when the game goes to the background or closes.
+void Suspend(const engine::AppHooks& hooks, engine::SceneManager& scenes) {
+    if (engine::Scene* active = scenes.Active()) hooks.Suspend(*active);
 }
 
-
-/// Called when the game goes to the background or closes: the wallet's last
-/// second of earnings is not left to the autosave.
-void SaveOnSuspend() {
-    if (game::PlayerController::instance) game::PlayerController::instance->SaveNow();
-}
-
-/// Hands the app's joystick and haptics to a scene's components.
-void AttachDevices(engine::Scene& scene, engine::Joystick* joystick, engine::Haptics* haptics) {
+/// Hands the app's joystick, haptics and ad service to a scene's components.
+void AttachDevices(engine::Scene& scene, engine::Joystick* joystick, engine::Haptics* haptics, engine::AdService* ads) {
     auto& devices = scene.GetSystem<engine::Devices>();
     devices.joystick = joystick;
     devices.haptics = haptics;
+    devices.ads = ads;
+}
+
+engine::VideoAdMode AdMode(const Options& options) {
+    if (options.ads == "off") return engine::VideoAdMode::Unsupported;
+    if (options.ads == "fail-load") return engine::VideoAdMode::FailLoad;
+    if (options.ads == "fail-show") return engine::VideoAdMode::FailShow;
+    return engine::VideoAdMode::Normal;
 }
 
 int RunHeadless(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store,
-                RunTimes& times) {
+                const engine::AppHooks& hooks, RunTimes& times) {
     engine::HapticsOptions hapticsOptions;
     hapticsOptions.useDevice = false;
     engine::Haptics haptics(hapticsOptions);
+    engine::VideoAds ads(AdMode(options));
     uint64_t frames = 0;
     double gameSeconds = 0.0;  // summed over reloads, whose clocks start again at 0
     // A game paused for good (time scale 0) still ends, after this many frames.
     const uint64_t frameLimit = uint64_t(options.seconds / kHeadlessFrameSeconds) * 4 + 1000;
     while (gameSeconds + 1e-9 < options.seconds && frames < frameLimit) {
-        AttachDevices(*scenes.Active(), nullptr, &haptics);
+        ads.Tick(static_cast<float>(kHeadlessFrameSeconds));
+        AttachDevices(*scenes.Active(), nullptr, &haptics, &ads);
         const auto stepStart = std::chrono::steady_clock::now();
         if (!scenes.Step(kHeadlessFrameSeconds)) {
             for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
@@ -152,21 +127,23 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
         ++frames;
         gameSeconds += kHeadlessFrameSeconds * scenes.Active()->Time().timeScale;
     }
-    SaveOnSuspend();
+    Suspend(hooks, scenes);
     if (!options.dumpNavPath.empty()) {
         engine::NavDumpOptions dump;
         dump.textPath = options.dumpNavPath + ".txt";
-        dump.triggerOutlines = TriggerOutlines(*scenes.Active());
+        dump.triggerOutlines = engine::TriggerOutlines(*scenes.Active());
         if (!scenes.Active()->GetSystem<engine::NavWorld>().DumpTopView(options.dumpNavPath, dump)) {
             std::cerr << "layover: could not write the navigation view to " << options.dumpNavPath << "\n";
             return 1;
         }
     }
-    if (options.report) std::cout << Report(scenes, store, frames, gameSeconds, times).dump() << std::endl;
+    if (options.report) std::cout << Report(scenes, store, hooks, frames, gameSeconds, times).dump() << std::endl;
     return 0;
 }
 
-int RunWindow(const Options& options, engine::SceneManager& scenes, const std::string& content) {
+int RunWindow(const Options& options, engine::SceneManager& scenes, const std::string& content,
+              const engine::AppHooks& hooks) {
+    engine::VideoAds ads(AdMode(options));  // before the screens, which draw it until they go
     engine::Screens screens;
     engine::Joystick joystick;
     engine::HapticsOptions hapticsOptions;
@@ -174,6 +151,7 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const std::s
     engine::Haptics haptics(hapticsOptions);
     screens.SetJoystick(&joystick);
     screens.SetHaptics(&haptics);
+    screens.SetVideoAds(&ads);
 
     WindowedRunOptions run;
     run.scenes = &scenes;
@@ -187,12 +165,13 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const std::s
     run.ui.begin = [&, begin = run.ui.begin](const UiFrame& frame) {
         joystick.SetDpiScale(frame.dpiScale);
         haptics.Tick(frame.seconds);
-        if (engine::Scene* active = scenes.Active()) AttachDevices(*active, &joystick, &haptics);
-        AttachDevices(scenes.Kept(), &joystick, &haptics);
+        ads.Tick(frame.seconds);
+        if (engine::Scene* active = scenes.Active()) AttachDevices(*active, &joystick, &haptics, &ads);
+        AttachDevices(scenes.Kept(), &joystick, &haptics, &ads);
         begin(frame);
     };
-    run.inputHandlers = {&screens.Input(), &joystick};
-    run.suspend = SaveOnSuspend;
+    run.inputHandlers = {&ads, &screens.Input(), &joystick};  // a playing video takes every press
+    run.suspend = [&] { Suspend(hooks, scenes); };
     return RunWindowed(run);
 }
 
@@ -225,6 +204,8 @@ int main(int argc, char** argv) {
     engine::UtcClock utcClock;
     engine::ComponentRegistry registry;
     RegisterAllComponents(registry);
+    engine::AppHooks hooks;
+    RegisterAllHooks(hooks);
 
     if (!options->headless && !engine::Window::HasDisplay()) {
         std::cerr << "layover: no display to open a window on; to play without one run: "
@@ -250,6 +231,6 @@ int main(int argc, char** argv) {
 
     times.startUpMs = MillisecondsSince(loadStart);
 
-    if (!options->headless) return RunWindow(*options, scenes, content);
-    return RunHeadless(*options, scenes, store, times);
+    if (!options->headless) return RunWindow(*options, scenes, content, hooks);
+    return RunHeadless(*options, scenes, store, hooks, times);
 }

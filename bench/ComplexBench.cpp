@@ -76,7 +76,7 @@ public:
             if (walker && walker->HasArrived()) SendSomewhere(*walker);
     }
 
-    size_t Visitors() const { return game::SpawnManager::instance->AliveCount(); }
+    size_t Visitors() const { return game::SpawnManager::In(*scenes_.Active())->AliveCount(); }
 
 private:
     void OpenEverything() {
@@ -91,7 +91,7 @@ private:
 
     void Populate() {
         for (int i = 0; i < 10; ++i) scenes_.Step(kFrame);
-        game::SpawnManager& spawner = *game::SpawnManager::instance;
+        game::SpawnManager& spawner = *game::SpawnManager::In(*scenes_.Active());
         std::vector<game::Officer*> officers = Everywhere<game::Officer>(*scenes_.Active());
         for (int i = 0; i < kQueueing && !officers.empty(); ++i) spawner.Spawn(officers[size_t(i) % officers.size()]);
         for (int i = 0; i < kWandering; ++i) {

@@ -194,10 +194,10 @@ struct BenchRig {
             screens->BuildScene(hud);
         }
         world.Step(1.0 / 60.0);
-        const void* drawData = screens ? screens->EndFrame() : nullptr;
+        const engine::UiDrawData* drawData = screens ? screens->EndFrame() : nullptr;
         engine::Scene* scenes[] = {&world};
         renderer->Render(scenes, kScreen);
-        if (drawData) ui->Draw(*static_cast<const ImDrawData*>(drawData), kScreen);
+        if (drawData) ui->Draw(*drawData, kScreen);
         renderer->Finish();  // count the rasteriser's work, not just its queueing
     }
 };

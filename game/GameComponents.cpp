@@ -5,6 +5,8 @@
 #include "game/areas/Block.h"
 #include "game/areas/ObjectLock.h"
 #include "game/areas/StarRating.h"
+#include "game/effects/ATT.h"
+#include "game/effects/AdManager.h"
 #include "game/effects/Sound.h"
 #include "game/effects/SoundHapticManager.h"
 #include "game/player/CarryHolder.h"
@@ -14,6 +16,7 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/UiUpgrade.h"
 #include "game/screens/UiWorker.h"
 #include "game/stations/Bed.h"
 #include "game/stations/Clean.h"
@@ -43,8 +46,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<RedLight>();
     registry.Register<UiManager>();
     registry.Register<UiWorker>();
+    registry.Register<UiUpgrade>();
     registry.Register<RateUsDialog>();
     registry.Register<MainMenu>();
     registry.Register<SoundHapticManager>();
     registry.Register<Sound>();
+    registry.Register<AdManager>();
+    registry.Register<ATT>();
 }

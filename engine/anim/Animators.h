@@ -18,6 +18,7 @@ struct AnimGraph;
 /// once and shared.
 class Animators : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Animation;  ///< its place in the frame loop
     /// Made by `Scene::GetSystem`.
     explicit Animators(Scene& scene);
 

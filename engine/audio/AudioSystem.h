@@ -26,6 +26,7 @@ struct AudioClip;
 /// silent but keeps its state; clips are then read from `<contentDir>/sounds`.
 class AudioSystem final : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Audio;  ///< its place in the frame loop
     explicit AudioSystem(Scene& scene);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;

@@ -27,6 +27,7 @@ bool Component::IsActiveAndEnabled() const { return live_; }
 bool Component::IsDestroyed() const { return destroyed_; }
 
 RoutineId Component::StartRoutine(Routine routine) {
+    assert((!routine.Owner() || routine.Owner() == this) && "a component started another component's member routine");
     // Creation hooks may start routines too, so this asks for the object's state
     // rather than for OnEnable having run.
     if (destroyed_ || !enabled_ || !object_->ActiveInHierarchy()) return 0;

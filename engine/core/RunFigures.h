@@ -16,6 +16,7 @@ class Scene;
 /// first use (`scene.GetSystem<RunFigures>()`).
 class RunFigures final : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Devices;  ///< it steps nothing: any place will do
     explicit RunFigures(Scene&) {}
 
     /// Sets figure `name`, adding it after the others the first time.

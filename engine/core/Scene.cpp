@@ -34,6 +34,7 @@ Scene::~Scene() {
     roots_.clear();
     systemsByType_.clear();
     systems_.clear();
+    systemOrder_.clear();
 }
 
 KeyValueStore& Scene::Store() const {

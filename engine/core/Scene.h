@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +46,17 @@ struct Services {
 /// (navigation, animation); routine resumptions; delayed calls; systems' post-frame
 /// steps (tweens); late steps (components, then systems); then the destructions
 /// requested during the frame. Rendering follows, outside the scene.
+///
+/// Within a phase, systems run in their fixed `SystemOrder`, never in the order the
+/// scene file happened to make them:
+/// - Devices first: the joystick and haptics a frame reads are attached before anything runs.
+/// - Physics before Navigation in the fixed step: trigger events report where bodies stood
+///   when the step began; navigation then moves the agents for the next step.
+/// - Navigation before Animation in the frame step: poses are made after this frame's movement.
+/// - Tweens after routines and delayed calls (post-frame): a tween started by either moves at once.
+/// - Audio in the late step, after everything that starts or moves a sound.
+/// - Screens and Render step nothing; they only hear of destroyed objects, last.
+/// A system made during a phase joins the loop in its place from the next phase on.
 class Scene {
 public:
     explicit Scene(std::string name = "scene", Services services = {});
@@ -107,6 +120,20 @@ public:
     template <class S>
     S* FindSystem() const;
 
+    // --- published controllers ------------------------------------------------
+    /// Publishes `controller` as this scene's one `T`: a scene-wide controller, or a
+    /// service one offers under a narrow interface. `controller` is a component (or
+    /// another Anchored object); it reads as withdrawn once freed. A second live `T`
+    /// is a programming error.
+    template <class T>
+    void Publish(T* controller);
+    /// Withdraws `controller` when it is the published `T`.
+    template <class T>
+    void Withdraw(const T* controller);
+    /// The published `T`; null when none is, or it is gone.
+    template <class T>
+    T* Published() const;
+
     // --- the frame loop -------------------------------------------------------
     /// Steps one frame of `frameSeconds` real seconds. [Limit: >= 0]
     void Step(double frameSeconds);
@@ -167,7 +194,13 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::vector<SystemOrder> systemOrder_;  // the place of each of systems_, ascending
     std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
+    struct PublishedEntry {
+        void* controller = nullptr;
+        Ref<Anchored> owner;  // reads as absent once the controller is freed
+    };
+    std::unordered_map<std::type_index, PublishedEntry> published_;
     double fixedAccumulator_ = 0.0;
     size_t objectCount_ = 0;
     int loading_ = 0;
@@ -176,11 +209,16 @@ private:
 
 template <class S>
 S& Scene::GetSystem() {
+    static_assert(std::is_same_v<decltype(S::kOrder), const SystemOrder>, "a system names its place in the frame loop");
     if (S* existing = FindSystem<S>()) return *existing;
     auto system = std::make_unique<S>(*this);
     S& ref = *system;
     systemsByType_[std::type_index(typeid(S))] = system.get();
-    systems_.push_back(std::move(system));
+    // After every system of an earlier or equal place: equal places keep their making order.
+    const auto at = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), S::kOrder);
+    const auto index = at - systemOrder_.begin();
+    systemOrder_.insert(at, S::kOrder);
+    systems_.insert(systems_.begin() + index, std::move(system));
     return ref;
 }
 
@@ -188,6 +226,28 @@ template <class S>
 S* Scene::FindSystem() const {
     auto it = systemsByType_.find(std::type_index(typeid(S)));
     return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+}
+
+template <class T>
+void Scene::Publish(T* controller) {
+    PublishedEntry& entry = published_[std::type_index(typeid(T))];
+    assert(!entry.owner && "a second scene-wide controller of one kind in one scene");
+    Anchored* owner = dynamic_cast<Anchored*>(controller);
+    assert((!controller || owner) && "a published controller is a component");
+    entry = {controller, Ref<Anchored>(owner)};
+}
+
+template <class T>
+void Scene::Withdraw(const T* controller) {
+    auto it = published_.find(std::type_index(typeid(T)));
+    if (it != published_.end() && it->second.controller == controller) published_.erase(it);
+}
+
+template <class T>
+T* Scene::Published() const {
+    auto it = published_.find(std::type_index(typeid(T)));
+    if (it == published_.end() || !it->second.owner) return nullptr;
+    return static_cast<T*>(it->second.controller);
 }
 
 }  // namespace engine

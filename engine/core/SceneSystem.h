@@ -4,8 +4,14 @@ namespace engine {
 
 class SceneObject;
 
+/// Every system's fixed place in the frame loop: within each phase, systems run in
+/// this order, whatever order a scene happens to make them in. Why this order is
+/// written next to the frame loop, in `Scene`.
+enum class SystemOrder { Devices, Physics, Navigation, Animation, Tweens, Audio, Screens, Render };
+
 /// A per-scene engine service stepped by the frame loop (physics, navigation,
-/// animation, tweens). Phases are listed in `Scene`.
+/// animation, tweens). Phases are listed in `Scene`. Each system class names its
+/// place as `static constexpr SystemOrder kOrder`.
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;

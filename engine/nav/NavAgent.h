@@ -81,7 +81,9 @@ private:
     bool arrived_ = false;
     bool stopped_ = false;
     bool finalApproach_ = false;    // close to the destination: walks straight in
-    float pushSeconds_ = 0.0f;      // game seconds left of walking straight through a jam
+    float pushSeconds_ = 0.0f;      // game seconds left of walking straight or stepping aside out of a jam
+    bool sideStepping_ = false;     // the jam remedy running is a step aside; a new plan follows it
+    int jamsInARow_ = 0;            // remedies since the last progress: even ones walk straight, odd ones step aside
     float stuckSeconds_ = 0.0f;     // game seconds without progress
     glm::vec3 progressFrom_{0.0f};  // where the current stretch without progress began
     glm::vec3 requested_{0.0f};     // the point asked for, before it was put on the mesh

@@ -41,6 +41,7 @@ struct NavDumpOptions {
 /// time, then put the agents' objects where their agents are.
 class NavWorld : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Navigation;  ///< its place in the frame loop
     explicit NavWorld(Scene& scene);
     ~NavWorld() override;
     NavWorld(const NavWorld&) = delete;
@@ -142,6 +143,7 @@ private:
     void SendToDestination(NavAgent& agent);
     void CheckArrival(NavAgent& agent);
     void CheckProgress(NavAgent& agent, float seconds);
+    void StepAside(NavAgent& agent);
     void FaceWalkingDirection(NavAgent& agent, glm::vec3 velocity, float seconds);
 
     Scene& scene_;
@@ -167,9 +169,16 @@ private:
 // on inside a hole that is still being removed waits for it instead of jumping.
 //
 // Walking. Agents aim at the nearest point they can reach (a full search, not
-// the crowd's short one). On the last two radii of the walk and for a moment
-// after making no progress for 1.5 s they drop obstacle avoidance and
-// separation: both keep an agent off the mesh's edge, where many destinations
-// lie, and can pin it in front of a neighbour standing in its way; collisions
-// still push others aside. After arrival the destination stays the crowd's
-// goal, so a visitor pushed off its spot steps back onto it.
+// the crowd's short one). On the last two radii of the walk they drop obstacle
+// avoidance and separation: both keep an agent off the mesh's edge, where many
+// destinations lie; collisions still push others aside. After arrival the
+// destination stays the crowd's goal, so a visitor pushed off its spot steps
+// back onto it.
+//
+// Jams. An agent that makes no progress for 1.5 s walks straight on (no
+// avoidance) for 1.5 s; after another 1.5 s without progress it steps aside for
+// 0.6 s, to its right unless a wall leaves no room there, and plans its way
+// again; then straight again, and so on. Walking straight gets past a neighbour
+// beside the way; two agents nose to nose only push into each other, and the
+// step to each one's right parts them. (With walking straight alone, and its time
+// counted as time without progress, long runs held head-on pairs for minutes.)

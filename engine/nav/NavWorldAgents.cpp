@@ -32,6 +32,9 @@ constexpr float kNarrowestQueryRadii = 4.0f;  // and where it is dense
 constexpr float kQueryMargin = 0.1f;          // units searched beyond the farthest neighbour kept
 constexpr float kCourseMargin = 0.2f;         // units of clearance below which two agents' courses conflict
 constexpr float kPathOptimizationRadii = 15.0f;  // look-ahead for short cuts along the corridor, agent radii
+constexpr float kSideStepSeconds = 0.6f;      // game seconds of stepping aside when that did not help
+constexpr float kSideStepSpeed = 0.8f;        // of the agent's speed, sideways
+constexpr float kSideProbe = 0.6f;            // units of room looked for beside a jammed agent
 
 glm::vec3 Vec(const float* v) { return glm::vec3(v[0], v[1], v[2]); }
 
@@ -171,6 +174,7 @@ bool NavWorld::PlaceAgent(NavAgent& agent, bool mayWait) {
     if (!s.crowd && !CreateCrowd(std::max(kFirstCrowdCapacity, static_cast<int>(s.agents.size()) * 2))) return false;
     agent.finalApproach_ = false;
     agent.pushSeconds_ = agent.stuckSeconds_ = 0.0f;
+    agent.sideStepping_ = false;
     agent.progressFrom_ = onMesh;
     const dtCrowdAgentParams params = ParamsOf(agent, false);
     const int slot = s.crowd->addAgent(&onMesh.x, &params);
@@ -261,6 +265,8 @@ void NavWorld::SendToDestination(NavAgent& agent) {
     agent.needsRequest_ = false;
     agent.finalApproach_ = false;
     agent.stuckSeconds_ = 0.0f;
+    agent.pushSeconds_ = 0.0f;
+    agent.sideStepping_ = false;
     agent.progressFrom_ = Vec(ag->npos);
     s.crowd->requestMoveTarget(agent.slot_, endRef, &end.x);
 }
@@ -269,6 +275,8 @@ void NavWorld::ClearDestination(NavAgent& agent) {
     agent.hasDestination_ = false;
     agent.arrived_ = false;
     agent.needsRequest_ = false;
+    agent.pushSeconds_ = 0.0f;
+    agent.sideStepping_ = false;
     if (agent.slot_ >= 0) state_->crowd->resetMoveTarget(agent.slot_);
 }
 
@@ -364,21 +372,56 @@ void NavWorld::CheckArrival(NavAgent& agent) {
     agent.destination_ = Vec(ag->targetPos);
 }
 
-// Avoidance can pin an agent in front of another standing in its way; one that
-// has got nowhere for a while walks straight on for a moment.
+// Avoidance can pin an agent in front of another standing in its way, or two
+// nose to nose (head-on in a doorway, say). One that has got nowhere for a while
+// walks straight on for a moment, which gets it past a neighbour beside its way;
+// still stuck after that, it steps aside to its right unless a wall is there (so
+// two meeting head-on part to opposite sides) and plans again from where it
+// stands; and so on, in turn, until it gets somewhere. Neither remedy counts as
+// time without progress while it lasts.
 void NavWorld::CheckProgress(NavAgent& agent, float seconds) {
-    agent.pushSeconds_ = std::max(0.0f, agent.pushSeconds_ - seconds);
+    if (agent.pushSeconds_ > 0.0f) {
+        agent.pushSeconds_ -= seconds;
+        if (agent.pushSeconds_ > 0.0f) return;
+        agent.pushSeconds_ = 0.0f;
+        if (agent.sideStepping_ && agent.hasDestination_ && !agent.needsRequest_) SendToDestination(agent);
+        agent.sideStepping_ = false;
+        return;
+    }
     const glm::vec3 here = agent.Object().Position();
     const bool walking = agent.hasDestination_ && !agent.arrived_ && !agent.stopped_ && EffectiveSpeed(agent) > 0.0f;
     if (!walking || glm::distance(here, agent.progressFrom_) > kProgressDistance) {
         agent.progressFrom_ = here;
         agent.stuckSeconds_ = 0.0f;
+        agent.jamsInARow_ = 0;
         return;
     }
     agent.stuckSeconds_ += seconds;
     if (agent.stuckSeconds_ < kStuckSeconds) return;
     agent.stuckSeconds_ = 0.0f;
-    agent.pushSeconds_ = kPushSeconds;
+    if (agent.jamsInARow_++ % 2 == 0) {
+        agent.pushSeconds_ = kPushSeconds;
+        return;
+    }
+    StepAside(agent);
+}
+
+void NavWorld::StepAside(NavAgent& agent) {
+    const dtCrowdAgent* ag = state_->crowd->getAgent(agent.slot_);
+    glm::vec3 ahead = ag->ncorners > 0 ? Vec(ag->cornerVerts) - Vec(ag->npos) : agent.destination_ - Vec(ag->npos);
+    ahead.y = 0.0f;
+    if (glm::length(ahead) < 1e-3f) return;
+    ahead = glm::normalize(ahead);
+    const glm::vec3 right(ahead.z, 0.0f, -ahead.x);  // +Z ahead: +X is to the right
+    // To the right, as walkers keep to one side to pass; to the left when a wall
+    // leaves no room on the right.
+    const glm::vec3 from = Vec(ag->npos);
+    const glm::vec3 probe = MoveAlongSurface(from, from + right * kSideProbe);
+    const glm::vec3 side = glm::distance(probe, from) >= 0.5f * kSideProbe ? right : -right;
+    const glm::vec3 velocity = side * (EffectiveSpeed(agent) * kSideStepSpeed);
+    state_->crowd->requestMoveVelocity(agent.slot_, &velocity.x);
+    agent.pushSeconds_ = kSideStepSeconds;
+    agent.sideStepping_ = true;
 }
 
 void NavWorld::FaceWalkingDirection(NavAgent& agent, glm::vec3 velocity, float seconds) {

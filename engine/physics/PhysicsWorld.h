@@ -16,6 +16,7 @@ class Volume;
 /// (`scene.GetSystem<PhysicsWorld>()`). Event rules are at the bottom of this file.
 class PhysicsWorld final : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Physics;  ///< its place in the frame loop
     /// An empty world for `scene`; volumes add themselves when enabled.
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;

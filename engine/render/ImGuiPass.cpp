@@ -9,6 +9,7 @@
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/internal/UiDrawDataCast.h"
 
 namespace engine {
 
@@ -163,7 +164,8 @@ uint64_t ImGuiPass::UploadTexture(const unsigned char* rgba, glm::ivec2 size) {
 
 const std::string& ImGuiPass::Error() const { return impl_->error; }
 
-void ImGuiPass::Draw(const ImDrawData& data, glm::ivec2 framebufferSize) {
+void ImGuiPass::Draw(const UiDrawData& drawData, glm::ivec2 framebufferSize) {
+    const ImDrawData& data = detail::ToImDrawData(drawData);
     Impl& p = *impl_;
     if (!p.ready || data.CmdListsCount == 0 || framebufferSize.x <= 0 || framebufferSize.y <= 0) return;
     p.SetState(data, framebufferSize);

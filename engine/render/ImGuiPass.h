@@ -6,7 +6,7 @@
 
 #include <glm/ext/vector_int2.hpp>
 
-struct ImDrawData;
+#include "engine/ui/UiDrawData.h"
 
 namespace engine {
 
@@ -35,7 +35,7 @@ public:
     /// Draws `data` over the window framebuffer of `framebufferSize` pixels,
     /// clipped to each command's rectangle (ImGui display coordinates scaled by
     /// the data's framebuffer scale). Does nothing before a successful Init.
-    void Draw(const ImDrawData& data, glm::ivec2 framebufferSize);
+    void Draw(const UiDrawData& data, glm::ivec2 framebufferSize);
 
     /// A PNG (absolute or relative to the content folder) as a texture id,
     /// loaded once; 0 (with one warning) when it cannot be read. `pixelSize` receives its size.

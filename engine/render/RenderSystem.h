@@ -19,6 +19,7 @@ class WorldLabel;
 /// hidden objects (which unregister on deactivation) are never drawn.
 class RenderSystem : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Render;  ///< its place in the frame loop
     explicit RenderSystem(Scene& scene) : scene_(scene) {}
 
     // Components add themselves when enabled and remove themselves when disabled.

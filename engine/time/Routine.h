@@ -3,8 +3,10 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
+#include "engine/core/Ref.h"
 #include "engine/time/Clock.h"
 
 namespace engine {
@@ -23,13 +25,30 @@ struct RoutineWait {
 
 /// A timed routine: a coroutine that waits in game time. Start it with
 /// `Component::StartRoutine`, which owns it from then on; a Routine that is never
-/// started destroys its frame unrun.
+/// started destroys its frame unrun, with the arguments copied into it.
+///
+/// A member routine of a component holds that component's `this`, so it records
+/// the component as its owner and only that component may start it (a debug
+/// assertion in `StartRoutine`). Free and static routines have no owner: any
+/// component may run them as its own, as stations run the wallet's payout.
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
         RoutineWait wait;
         const Clock* clock = nullptr;
         std::exception_ptr error;
+        const Anchored* owner = nullptr;  ///< the component a member routine runs on; null otherwise
+
+        /// Sees the routine's parameters, the object first for a member routine; a component
+        /// there is the owner. (One unconstrained constructor: g++ 12 skips constrained ones.)
+        template <class... Args>
+        explicit promise_type(Args&&... args) {
+            if constexpr (sizeof...(Args) > 0) NoteOwner(args...);
+        }
+        template <class First, class... Rest>
+        void NoteOwner(First& first, Rest&...) {
+            if constexpr (std::is_base_of_v<Anchored, std::remove_cvref_t<First>>) owner = &first;
+        }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -55,6 +74,8 @@ public:
 
     /// Gives up ownership of the coroutine frame (to the scheduler).
     Handle Release() { return std::exchange(handle_, {}); }
+    /// The component a member routine runs on; null for a free or static routine (or none).
+    const Anchored* Owner() const { return handle_ ? handle_.promise().owner : nullptr; }
 
 private:
     explicit Routine(Handle handle) : handle_(handle) {}

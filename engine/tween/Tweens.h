@@ -24,6 +24,7 @@ using TweenCallback = std::function<void()>;
 /// calls on game time (time scale 0 freezes them). See the notes at the bottom.
 class Tweens : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Tweens;  ///< its place in the frame loop
     /// Made by `Scene::GetSystem`.
     explicit Tweens(Scene& scene);
 

@@ -7,10 +7,13 @@
 
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/VideoAds.h"
 #include "engine/ui/internal/ImGuiScope.h"
 #include "engine/ui/internal/ScreenBuilder.h"
 #include "engine/ui/internal/ScreenInput.h"
 #include "engine/ui/internal/ScreenPainter.h"
+#include "engine/ui/internal/UiDrawDataCast.h"
+#include "engine/ui/internal/VideoAdPainter.h"
 
 namespace engine {
 
@@ -66,6 +69,7 @@ struct Screens::State {
     detail::ScreenBuilder builder{fonts};
     const Joystick* joystick = nullptr;
     const Haptics* haptics = nullptr;
+    VideoAds* videoAds = nullptr;
     float dp = 1.0f;
     bool frameOpen = false;
     ScreenFrameStats stats;
@@ -78,6 +82,11 @@ void Screens::State::DrawOverlays() {
     if (joystick) detail::PaintJoystick(ImGui::GetBackgroundDrawList(), joystick->View(), dp);
     if (haptics)
         detail::PaintHapticPulse(ImGui::GetForegroundDrawList(), ImGui::GetIO().DisplaySize, haptics->PulseStrength(), dp);
+    if (videoAds) {
+        const ImVec2 window = ImGui::GetIO().DisplaySize;
+        videoAds->SetWindow(glm::vec2(window.x, window.y), dp);
+        detail::PaintVideoAd(ImGui::GetForegroundDrawList(), fonts, videoAds->View(), window, dp);
+    }
 }
 
 void Screens::State::CloseFrame() {
@@ -141,12 +150,12 @@ void Screens::BuildScene(Scene& scene) {
     state_->builder.Build(scene);
 }
 
-const void* Screens::EndFrame() {
+const UiDrawData* Screens::EndFrame() {
     assert(state_->frameOpen && "EndFrame without BeginFrame");
     if (!state_->frameOpen) return nullptr;
     detail::ImGuiScope scope(state_->context);
     state_->CloseFrame();
-    return ImGui::GetDrawData();
+    return detail::ToUiDrawData(ImGui::GetDrawData());
 }
 
 InputHandler& Screens::Input() { return state_->input; }
@@ -154,6 +163,8 @@ InputHandler& Screens::Input() { return state_->input; }
 void Screens::SetJoystick(const Joystick* joystick) { state_->joystick = joystick; }
 
 void Screens::SetHaptics(const Haptics* haptics) { state_->haptics = haptics; }
+
+void Screens::SetVideoAds(VideoAds* ads) { state_->videoAds = ads; }
 
 FontAtlasPixels Screens::FontAtlas() {
     detail::ImGuiScope scope(state_->context);

@@ -8,12 +8,14 @@
 #include <glm/ext/vector_int2.hpp>
 
 #include "engine/platform/InputEvents.h"
+#include "engine/ui/UiDrawData.h"
 
 namespace engine {
 
 class Haptics;
 class Joystick;
 class Scene;
+class VideoAds;
 
 /// How the screens start.
 struct ScreensOptions {
@@ -43,7 +45,7 @@ using TextureResolver = std::function<uint64_t(const std::string& contentPath)>;
 /// The game's screens on Dear ImGui: owns one ImGui context, feeds it the
 /// engine's input events, builds the Screen components of the scenes it is given
 /// and hands the draw data to the renderer. Also draws the joystick and the
-/// haptics debug pulse. All calls make its context current and restore the previous one.
+/// haptics debug pulse and the desktop ad video. All calls make its context current and restore the previous one.
 ///
 /// A frame: BeginFrame, BuildScene for each scene shown (kept objects' scene
 /// too), EndFrame. Clicks and toggles fire in BeginFrame, text changes in
@@ -64,8 +66,8 @@ public:
     void BeginFrame(glm::ivec2 windowSize, glm::ivec2 drawablePixels, float dpiScale, float realSeconds);
     /// Lays out, draws and runs the widgets of every enabled Screen of `scene`.
     void BuildScene(Scene& scene);
-    /// Ends the frame and returns its `ImDrawData*` (valid until the next BeginFrame).
-    const void* EndFrame();
+    /// Ends the frame and returns what it drew (valid until the next BeginFrame); null outside a frame.
+    const UiDrawData* EndFrame();
 
     /// The handler to put first in the window's list: it takes presses on widgets,
     /// and keys and text while a text field has the keyboard.
@@ -75,6 +77,9 @@ public:
     void SetJoystick(const Joystick* joystick);
     /// The haptics whose debug pulse to draw; null for none.
     void SetHaptics(const Haptics* haptics);
+    /// The desktop ad service whose playing video to draw over everything (it
+    /// learns the window size from here); null for none.
+    void SetVideoAds(VideoAds* ads);
 
     /// The font atlas pixels, for the renderer to upload once.
     FontAtlasPixels FontAtlas();

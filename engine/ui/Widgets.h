@@ -216,6 +216,7 @@ public:
 /// The enabled screens of one scene, for the screens' frame to build.
 class ScreenSet : public SceneSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Screens;  ///< its place in the frame loop
     /// Made by `Scene::GetSystem`.
     explicit ScreenSet(Scene&) {}
     /// The enabled screens, lowest `sortOrder` first (ties: in the order they were enabled).

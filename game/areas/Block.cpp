@@ -1,5 +1,6 @@
 #include "game/areas/Block.h"
 
+#include <cassert>
 #include <charconv>
 
 #include "engine/core/Scene.h"
@@ -8,6 +9,11 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Saturate.h"
 #include "game/core/SaveKeys.h"
+#include "game/stations/Bed.h"
+#include "game/stations/Customer.h"
+#include "game/stations/Officer.h"
+#include "game/stations/Police.h"
+#include "game/stations/SittingTrigger.h"
 
 namespace game {
 
@@ -43,7 +49,7 @@ void Block::OnCreate() { dataKey = Object().Name(); }
 
 void Block::OnStart() {
     engine::KeyValueStore& store = GetScene().Store();
-    if (save::ReadUnlocked(store, dataKey)) {
+    if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlockedLook(lockObj.Get(), holderObj.Get(), blockObj.Get());
     } else if (unlockPrice > 0) {
         // The stored remaining price is read even without a label, so a partly
@@ -91,6 +97,93 @@ void Block::UpdateStars() {
     }
     for (const auto& obj : constraintVisibleObjs)
         if (obj) obj->SetActive(starCount > 1);
+}
+
+// --- the free and busy lists ---------------------------------------------------------
+
+void Block::FreeOfficer(Officer* officer) {
+    waitingOfficers.Add(officer);
+    AssertListedOnce(officer);
+}
+
+void Block::ReserveOfficer(const Officer* officer) { waitingOfficers.Remove(officer); }
+
+Officer* Block::ReserveRandomOfficer(engine::Random& random) { return waitingOfficers.TakeRandom(random); }
+
+void Block::FreePolice(Police* desk) {
+    waitingPolices.Add(desk);
+    AssertListedOnce(desk);
+}
+
+void Block::ReservePolice(const Police* desk) { waitingPolices.Remove(desk); }
+
+Police* Block::ReserveRandomPolice(engine::Random& random) { return waitingPolices.TakeRandom(random); }
+
+void Block::FreeBed(Bed* bed) {
+    medicatingBeds.Remove(bed);
+    waitingBeds.Add(bed);
+    AssertListedOnce(bed);
+}
+
+void Block::ReserveBed(const Bed* bed) { waitingBeds.Remove(bed); }
+
+Bed* Block::ReserveRandomBed(engine::Random& random) { return waitingBeds.TakeRandom(random); }
+
+void Block::MarkBedOccupied(Bed* bed) {
+    waitingBeds.Remove(bed);
+    medicatingBeds.Add(bed);
+    AssertListedOnce(bed);
+}
+
+void Block::MarkBedAwaitingCleaning(Bed* bed) { medicatingBeds.Remove(bed); }
+
+void Block::FreeChair(SittingTrigger* seat) {
+    usedChairs.Remove(seat);
+    waitingChairs.Add(seat);
+    AssertListedOnce(seat);
+}
+
+void Block::ReserveChair(const SittingTrigger* seat) { waitingChairs.Remove(seat); }
+
+SittingTrigger* Block::ReserveRandomChair(engine::Random& random) { return waitingChairs.TakeRandom(random); }
+
+void Block::MarkChairUsed(SittingTrigger* seat) {
+    waitingChairs.Remove(seat);
+    usedChairs.Add(seat);
+    AssertListedOnce(seat);
+}
+
+void Block::HoldCustomer(Customer* visitor) {
+    waitingCustomers.Add(visitor);
+    AssertListedOnce(visitor);
+}
+
+void Block::ReleaseCustomer(const Customer* visitor) { waitingCustomers.Remove(visitor); }
+
+void Block::TakeHeldCustomer(Customer& visitor) {
+    if (Police* desk = visitor.myPolice.Get()) FreePolice(desk);
+    ReleaseCustomer(&visitor);
+}
+
+// The counts are only read by the asserts, which release builds drop.
+void Block::AssertListedOnce([[maybe_unused]] const Officer* officer) const {
+    assert(waitingOfficers.Count(officer) <= 1 && "a desk officer is listed twice as free");
+}
+
+void Block::AssertListedOnce([[maybe_unused]] const Police* desk) const {
+    assert(waitingPolices.Count(desk) <= 1 && "a security desk is listed twice as free");
+}
+
+void Block::AssertListedOnce([[maybe_unused]] const Bed* bed) const {
+    assert(waitingBeds.Count(bed) + medicatingBeds.Count(bed) <= 1 && "a bed is in more than one of its area's lists");
+}
+
+void Block::AssertListedOnce([[maybe_unused]] const SittingTrigger* seat) const {
+    assert(waitingChairs.Count(seat) + usedChairs.Count(seat) <= 1 && "a seat is in more than one of its area's lists");
+}
+
+void Block::AssertListedOnce([[maybe_unused]] const Customer* visitor) const {
+    assert(waitingCustomers.Count(visitor) <= 1 && "a visitor is held twice");
 }
 
 void Block::LoadWorkers() {

@@ -10,6 +10,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/Random.h"
+#include "game/areas/StationList.h"
 
 namespace engine {
 class SceneObject;
@@ -50,13 +51,58 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> officeWorkers; ///< staff in hiring order, inactive in the scene
 
     // Run-time lists, filled by the stations as they start; they own nothing.
-    std::vector<engine::Ref<Officer>> waitingOfficers;      ///< desk officers free for a new visitor
-    std::vector<engine::Ref<Police>> waitingPolices;        ///< security desks free for a new visitor
-    std::vector<engine::Ref<Bed>> waitingBeds;              ///< free beds, tables and hotel beds
-    std::vector<engine::Ref<SittingTrigger>> waitingChairs; ///< free seats
-    std::vector<engine::Ref<Customer>> waitingCustomers;    ///< visitors held with an open issue
-    std::vector<engine::Ref<Bed>> medicatingBeds;           ///< occupied beds with an open request
-    std::vector<engine::Ref<SittingTrigger>> usedChairs;    ///< occupied seats
+    // Anyone reads them; only the operations below change them.
+    StationList<Officer, Block> waitingOfficers;      ///< desk officers free for a new visitor
+    StationList<Police, Block> waitingPolices;        ///< security desks free for a new visitor
+    StationList<Bed, Block> waitingBeds;              ///< free beds, tables and hotel beds
+    StationList<SittingTrigger, Block> waitingChairs; ///< free seats
+    StationList<Customer, Block> waitingCustomers;    ///< visitors held with an open issue
+    StationList<Bed, Block> medicatingBeds;           ///< occupied beds with an open request
+    StationList<SittingTrigger, Block> usedChairs;    ///< occupied seats
+
+    /// `officer` is free for a new visitor: at start, and once its visitor's passport came.
+    void FreeOfficer(Officer* officer);
+    /// Takes `officer` out of the free desks (a visitor is sent to it); nothing when absent.
+    void ReserveOfficer(const Officer* officer);
+    /// A free desk officer at a uniform index, taken out of the free desks; null when none.
+    Officer* ReserveRandomOfficer(engine::Random& random);
+
+    /// `desk` is free for a new visitor: at start, after letting one pass, or once its held visitor is taken.
+    void FreePolice(Police* desk);
+    /// Takes `desk` out of the free security desks; nothing when absent.
+    void ReservePolice(const Police* desk);
+    /// A free security desk at a uniform index, taken out of the free desks; null when none.
+    Police* ReserveRandomPolice(engine::Random& random);
+
+    /// `bed` is free: it leaves the occupied beds (when there) and joins the free beds.
+    void FreeBed(Bed* bed);
+    /// Takes `bed` out of the free beds (a visitor heads for it); nothing when absent.
+    void ReserveBed(const Bed* bed);
+    /// A free bed at a uniform index, taken out of the free beds; null when none.
+    Bed* ReserveRandomBed(engine::Random& random);
+    /// Someone lies on `bed`: it leaves the free beds (when there; nobody need have reserved it)
+    /// and joins the end of the occupied beds.
+    void MarkBedOccupied(Bed* bed);
+    /// The stay on hotel bed `bed` ended: it leaves the occupied beds and is free again only
+    /// once its room is cleaned (FreeBed).
+    void MarkBedAwaitingCleaning(Bed* bed);
+
+    /// `seat` is free: it leaves the taken seats (when there) and joins the free seats.
+    void FreeChair(SittingTrigger* seat);
+    /// Takes `seat` out of the free seats (a visitor heads for it); nothing when absent.
+    void ReserveChair(const SittingTrigger* seat);
+    /// A free seat at a uniform index, taken out of the free seats; null when none.
+    SittingTrigger* ReserveRandomChair(engine::Random& random);
+    /// A visitor sits down on `seat`: it leaves the free seats (when there) and joins the taken seats.
+    void MarkChairUsed(SittingTrigger* seat);
+
+    /// `visitor` waits at a desk with an open issue.
+    void HoldCustomer(Customer* visitor);
+    /// `visitor` no longer waits: its issue was resolved or it was carried away; nothing when absent.
+    void ReleaseCustomer(const Customer* visitor);
+    /// A visitor held at a security desk of this area is carried away, by the player or staff:
+    /// its desk is free again and it no longer waits.
+    void TakeHeldCustomer(Customer& visitor);
 
     /// Staff hired: the stored count, `initWorkers` until a hire.
     int32_t GetOfficeWorkerNum() const;
@@ -81,31 +127,15 @@ public:
 
 private:
     void LoadWorkers();
+    // Debug builds stop where a station would be listed twice in this area.
+    void AssertListedOnce(const Officer* officer) const;
+    void AssertListedOnce(const Police* desk) const;
+    void AssertListedOnce(const Bed* bed) const;
+    void AssertListedOnce(const SittingTrigger* seat) const;
+    void AssertListedOnce(const Customer* visitor) const;
 };
 
-// List semantics shared by every station list: append at the end, remove the
-// first equal entry (nothing when absent), pick at a uniform index.
-
-/// Appends `item`.
-template <class T>
-void ListAdd(std::vector<engine::Ref<T>>& list, T* item) {
-    list.emplace_back(item);
-}
-
-/// Takes out the first entry equal to `item`; nothing when absent or `item` is null.
-template <class T>
-void ListRemove(std::vector<engine::Ref<T>>& list, const T* item) {
-    if (!item) return;
-    auto it = std::find_if(list.begin(), list.end(), [item](const engine::Ref<T>& e) { return e.Get() == item; });
-    if (it != list.end()) list.erase(it);
-}
-
-/// Whether `item` is in the list.
-template <class T>
-bool ListContains(const std::vector<engine::Ref<T>>& list, const T* item) {
-    return item && std::any_of(list.begin(), list.end(), [item](const engine::Ref<T>& e) { return e.Get() == item; });
-}
-
+/// Picks from a list of one's own (for example the free beds of several areas together).
 /// The entry at a uniform index in [0, count); null for an empty list or an entry that is gone.
 template <class T>
 T* ListPickRandom(const std::vector<engine::Ref<T>>& list, engine::Random& random) {

@@ -20,6 +20,11 @@ void ShowUnlockedLook(engine::SceneObject* lockObj, engine::SceneObject* holderO
     if (content) content->SetActive(true);
 }
 
+int32_t PaymentStepAt(int32_t price, int32_t largeStep) {
+    if (price > 1000) return largeStep;
+    return price > 100 ? 5 : 1;
+}
+
 std::string PriceText(int32_t price, bool withCurrency) {
     std::string text = withCurrency ? "$" : "";
     return text + UiManager::FormatNumber(price);

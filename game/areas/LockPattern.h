@@ -24,6 +24,10 @@ std::string StationKeyOf(const engine::SceneObject& station);
 /// The unlocked look: hides the lock and the holder, shows the content; each only if set.
 void ShowUnlockedLook(engine::SceneObject* lockObj, engine::SceneObject* holderObj, engine::SceneObject* content);
 
+/// The most one payment step into a lock takes at `price`: `largeStep` above 1000,
+/// 5 from 101 to 1000, else 1.
+int32_t PaymentStepAt(int32_t price, int32_t largeStep);
+
 /// A price label: the formatted price, after "$" when `withCurrency`.
 std::string PriceText(int32_t price, bool withCurrency);
 

@@ -21,7 +21,7 @@ void ObjectLock::OnCreate() { dataKey = StationKeyOf(Object()); }
 
 void ObjectLock::OnStart() {
     engine::KeyValueStore& store = GetScene().Store();
-    if (save::ReadUnlocked(store, dataKey)) {
+    if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlockedLook(lockObj.Get(), holderObj.Get(), blockObj.Get());
         return;
     }
@@ -40,7 +40,15 @@ bool ObjectLock::IsUnlock() const {
 void ObjectLock::Unlock() {
     ShowUnlockedLook(lockObj.Get(), holderObj.Get(), blockObj.Get());
     save::WriteUnlocked(GetScene().Store(), dataKey);
-    RequestVibration();
+    RequestVibration(GetScene());
+}
+
+int32_t ObjectLock::PaymentStep() const { return PaymentStepAt(unlockPrice, 100); }
+
+void ObjectLock::TakePayment(int32_t paid) {
+    unlockPrice -= paid;
+    save::WriteRemainPrice(GetScene().Store(), dataKey, unlockPrice);
+    ShowPrice();
 }
 
 void ObjectLock::ShowPrice() {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
+#include "game/areas/Unlockable.h"
 
 namespace engine {
 class SceneObject;
@@ -18,7 +19,7 @@ namespace game {
 /// A locked object of an area: shows a lock and a price holder until the player
 /// has paid its price in on its "ObjectTrigger" pad (PlayerController::UnlockObject),
 /// then shows its content for good. Remaining price and flag are stored under its key.
-class ObjectLock final : public engine::Component {
+class ObjectLock final : public engine::Component, public Unlockable {
 public:
     static constexpr std::string_view kTypeName = "ObjectLock";
     /// Scene fields: lockObj, holderObj, blockObj, unlockPrice, unlockText.
@@ -34,9 +35,15 @@ public:
     /// True when the lock is set and hidden; else when the content is set, whether it is shown.
     bool IsUnlock() const;
     /// The unlock step: hides holder and lock, shows the content, stores the flag, vibrates.
-    void Unlock();
+    void Unlock() override;
     /// Writes "$" and the remaining price to the label, if set.
     void ShowPrice();
+    /// `unlockPrice`.
+    int32_t RemainingPrice() const override { return unlockPrice; }
+    /// 100 above a price of 1000, 5 from 101, else 1.
+    int32_t PaymentStep() const override;
+    /// Lowers the price by `paid`, stores and shows it.
+    void TakePayment(int32_t paid) override;
 
     /// Builds the data key, before any component starts.
     void OnCreate() override;

@@ -62,6 +62,14 @@ void WriteTotalCash(engine::KeyValueStore& store, int32_t cash) { store.SetInt(k
 bool ReadUnlocked(const engine::KeyValueStore& store, std::string_view dataKey) { return store.GetInt(dataKey, 0) == 1; }
 void WriteUnlocked(engine::KeyValueStore& store, std::string_view dataKey) { store.SetInt(dataKey, 1); }
 
+bool RestoreUnlocked(engine::KeyValueStore& store, std::string_view dataKey) {
+    if (ReadUnlocked(store, dataKey)) return true;
+    constexpr int32_t kNotStored = 1;  // any price but 0: only a stored 0 counts as paid off
+    if (ReadRemainPrice(store, dataKey, kNotStored) != 0) return false;
+    WriteUnlocked(store, dataKey);
+    return true;
+}
+
 int32_t ReadRemainPrice(const engine::KeyValueStore& store, std::string_view dataKey, int32_t configuredPrice) {
     return store.GetInt(Join(dataKey, kRemainPrice), configuredPrice);
 }

@@ -48,6 +48,11 @@ void WriteTotalCash(engine::KeyValueStore& store, int32_t cash);
 bool ReadUnlocked(const engine::KeyValueStore& store, std::string_view dataKey);
 /// Stores the flag 1 under K.
 void WriteUnlocked(engine::KeyValueStore& store, std::string_view dataKey);
+/// Whether K is unlocked when its scene starts: its flag is stored, or its stored remaining
+/// price is 0, which a quit, retry or suspend between the last payment and the unlock step
+/// leaves behind; the flag is then written too. Every owner of an unlock flag and a remaining
+/// price reads it this way at start.
+bool RestoreUnlocked(engine::KeyValueStore& store, std::string_view dataKey);
 
 /// Cash still to be paid into K; `configuredPrice` until a payment was stored.
 int32_t ReadRemainPrice(const engine::KeyValueStore& store, std::string_view dataKey, int32_t configuredPrice);

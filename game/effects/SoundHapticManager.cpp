@@ -40,7 +40,7 @@ void SoundHapticManager::RegisterFields(engine::Fields<SoundHapticManager>& f) {
 }
 
 void SoundHapticManager::OnCreate() {
-    instance = this;
+    GetScene().Publish(this);
     for (const engine::Ref<Sound>& record : sounds) {
         if (!record) continue;
         auto* source = Object().AddComponent<engine::AudioSource>();
@@ -56,7 +56,7 @@ void SoundHapticManager::OnStart() {
 }
 
 void SoundHapticManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    GetScene().Withdraw(this);
 }
 
 void SoundHapticManager::Play(std::string_view name) {
@@ -128,8 +128,8 @@ void SoundHapticManager::SetMasterVolume(float volume) {
     if (engine::AudioEngine* audio = GetScene().GetServices().audio) audio->Mixer().SetMasterVolume(volume);
 }
 
-void RequestVibration() {
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Vibrate();
+void RequestVibration(const engine::Scene& scene) {
+    if (SoundHapticManager* manager = SoundHapticManager::In(scene)) manager->Vibrate();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 
@@ -25,8 +26,8 @@ public:
     /// Scene fields: bgAS, sounds, mixerGroup; method "ResetVibrate".
     static void RegisterFields(engine::Fields<SoundHapticManager>& f);
 
-    /// The scene's manager, set on creation; null when the scene has none.
-    static inline SoundHapticManager* instance = nullptr;
+    /// The manager published in `scene`; null when the scene has none.
+    static SoundHapticManager* In(const engine::Scene& scene) { return scene.Published<SoundHapticManager>(); }
 
     /// Length of one vibration. [ms]
     static constexpr int kVibrationMilliseconds = 20;
@@ -56,11 +57,11 @@ public:
     /// Pauses the music if it is playing.
     void PauseBG();
 
-    /// Publishes the instance and gives every record its audio source.
+    /// Publishes itself in the scene and gives every record its audio source.
     void OnCreate() override;
     /// Switches the music's object on.
     void OnStart() override;
-    /// Withdraws the instance.
+    /// Withdraws itself.
     void OnDestroy() override;
 
 private:
@@ -72,7 +73,7 @@ private:
     bool isVibrating_ = false;
 };
 
-/// Requests one vibration from the scene's manager, when there is one.
-void RequestVibration();
+/// Requests one vibration from the manager of `scene`, when there is one.
+void RequestVibration(const engine::Scene& scene);
 
 }  // namespace game

@@ -44,12 +44,6 @@ glm::vec3 PlayerCameraFollow::SlerpPoint(glm::vec3 from, glm::vec3 to, float t) 
     return glm::angleAxis(angle * t, axis) * a * length;
 }
 
-void PlayerCameraFollow::OnCreate() { instance = this; }
-
-void PlayerCameraFollow::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void PlayerCameraFollow::OnStart() {
     if (player) _cameraoffset = Object().Position() - player->Position();
 }

@@ -23,9 +23,6 @@ public:
     /// Scene fields: player, Smooth.
     static void RegisterFields(engine::Fields<PlayerCameraFollow>& f);
 
-    /// The scene's camera follower, set on creation; null when the scene has none.
-    static inline PlayerCameraFollow* instance = nullptr;
-
     engine::Ref<engine::SceneObject> player;  ///< the followed character
     glm::vec3 _cameraoffset{0.0f};            ///< camera minus player world position, taken at start
     float Smooth = 0.5f;                      ///< share of the gap closed per frame [Limit: 0..1]
@@ -35,14 +32,10 @@ public:
     /// direction turns by angle, the length changes linearly. [Limit: t clamped to 0..1]
     static glm::vec3 SlerpPoint(glm::vec3 from, glm::vec3 to, float t);
 
-    /// Publishes the instance.
-    void OnCreate() override;
     /// Takes the offset.
     void OnStart() override;
     /// Moves the camera towards `Pos`; runs after all per-frame steps.
     void OnLateStep() override;
-    /// Withdraws the instance.
-    void OnDestroy() override;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/areas/ObjectLock.h"
+#include "game/areas/Unlockable.h"
 #include "game/core/Names.h"
 #include "game/core/Pads.h"
 #include "game/core/Saturate.h"
@@ -42,14 +43,10 @@ constexpr float kThrowHeight = 0.25f;
 constexpr double kThrowDelay = 0.15;
 constexpr float kStackTurnDegrees = 15.0f;
 
-int32_t BedPaymentStep(int32_t price) {
-    if (price > 1000) return 10;
-    return price > 100 ? 5 : 1;
-}
-
-int32_t ObjectPaymentStep(int32_t price) {
-    if (price > 1000) return 100;
-    return price > 100 ? 5 : 1;
+// The start panel holds play until the first tap: until then no pad reacts.
+bool Playing(const engine::Scene& scene) {
+    const UiManager* ui = UiManager::In(scene);
+    return !ui || ui->tapToStart;
 }
 
 void DestroyIfAlive(const engine::Ref<engine::SceneObject>& object) {
@@ -65,7 +62,10 @@ void PlayerController::RegisterFields(engine::Fields<PlayerController>& f) {
 
 // --- lifecycle ----------------------------------------------------------------------
 
-void PlayerController::OnCreate() { instance = this; }
+void PlayerController::OnCreate() {
+    GetScene().Publish(this);
+    GetScene().Publish<Wallet>(this);
+}
 
 void PlayerController::OnStart() {
     anim = Object().GetComponent<engine::Animator>();
@@ -77,11 +77,12 @@ void PlayerController::OnStart() {
 
 void PlayerController::OnDestroy() {
     SaveNow();
-    if (instance == this) instance = nullptr;
+    GetScene().Withdraw(this);
+    GetScene().Withdraw<Wallet>(this);
 }
 
 void PlayerController::OnFrame() {
-    if (UiManager::instance && !UiManager::instance->tapToStart) return;
+    if (!Playing(GetScene())) return;
     UpdateCarryAnimation();
 }
 
@@ -101,7 +102,7 @@ void PlayerController::UpdateCarryAnimation() {
 void PlayerController::AddCash(int32_t amount) {
     cashAmount = SaturatingAdd(cashAmount, amount);
     save::WriteTotalCash(GetScene().Store(), cashAmount);
-    if (SoundHapticManager::instance) SoundHapticManager::instance->Play(effects::kBuyCash);
+    if (SoundHapticManager::In(GetScene())) SoundHapticManager::In(GetScene())->Play(effects::kBuyCash);
 }
 
 void PlayerController::SaveNow() {
@@ -146,6 +147,7 @@ size_t PlayerController::CarriedAndIncoming() const { return listCarry.size() + 
 // --- trigger reactions ---------------------------------------------------------------------
 
 void PlayerController::OnTriggerEnter(const engine::TriggerEvent& event) {
+    if (!Playing(GetScene())) return;
     engine::SceneObject& volume = *event.other;
     if (event.tag == tags::kTriggerArea) PopPad(volume);
     if (event.tag == tags::kTrigger) ReactToStation(event);
@@ -167,10 +169,10 @@ void PlayerController::ReactToStation(const engine::TriggerEvent& event) {
 }
 
 void PlayerController::OpenHirePanel(engine::SceneObject& volume) {
-    UiWorker* panel = UiManager::instance ? UiManager::instance->uiHireManager.Get() : nullptr;
+    UiWorker* panel = UiManager::In(GetScene()) ? UiManager::In(GetScene())->uiHireManager.Get() : nullptr;
     if (!panel) return;
     panel->block = OwningBlock(volume);
-    panel->Object().SetActive(true);
+    panel->Show();
 }
 
 bool PlayerController::HasRoomForPerson() const { return static_cast<int32_t>(listCarry.size()) < maxPerson; }
@@ -180,7 +182,7 @@ void PlayerController::TryLayOnBed(engine::SceneObject& volume) {
     if (listCarry.empty() || !bed || !IsCorrectBed(bed->bedType) || bed->isFull) return;
     FinishDeliverObj();
     bed->OccupyBed();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::ReactToSeat(engine::SceneObject& volume) {
@@ -195,15 +197,15 @@ bool PlayerController::TrySetDownEscorted(SittingTrigger& seat) {
         return false;
     FinishDeliverObj();
     seat.SitDown();
-    RequestVibration();
+    RequestVibration(GetScene());
     return true;
 }
 
 bool PlayerController::TryServeSeat(SittingTrigger& seat) {
     if (listCarry.empty() || seat.customerType != CustomerType::FastFood || !SameMember(carryType, seat.requestType))
         return false;
-    RequestVibration();
-    seat.ServiceCustomerRequest(nullptr);
+    RequestVibration(GetScene());
+    seat.ServiceCustomerRequest(&Object());
     FinishDeliverObj();
     return true;
 }
@@ -211,7 +213,7 @@ bool PlayerController::TryServeSeat(SittingTrigger& seat) {
 // A restaurant guest may wait on a lobby seat, whose area has no tables: the
 // free tables that matter are the restaurant's. A patient's beds are in its own room.
 const Block* PlayerController::BedsServing(const SittingTrigger& seat) {
-    const SpawnManager* spawner = SpawnManager::instance;
+    const SpawnManager* spawner = SpawnManager::In(seat.GetScene());
     if (seat.customerType == CustomerType::Restaurant && spawner && spawner->restaurantBlock)
         return spawner->restaurantBlock.Get();
     return seat.block.Get();
@@ -226,7 +228,7 @@ void PlayerController::TryTakeOffSeat(SittingTrigger& seat) {
     if (!HasRoomForPerson()) return;
     TakeVisitorIntoHands(kind);
     seat.FreeSeat();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryServeBed(engine::SceneObject& volume) {
@@ -234,21 +236,21 @@ void PlayerController::TryServeBed(engine::SceneObject& volume) {
     if (!bed || bed->bedType == BedType::Hotel || !bed->isFull || listCarry.empty() || bed->isMedicated) return;
     if (!SameMember(carryType, bed->requestType)) return;
     bed->StartMedicate(&Object());
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryDeliverPassport(engine::SceneObject& volume) {
     Officer* officer = volume.GetComponentInParent<Officer>();
     if (carryType != CarryObjType::Passport || !officer || !officer->isMissingPartport) return;
-    officer->ResolveIssue(nullptr);
-    RequestVibration();
+    officer->ResolveIssue(&Object());
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryStartCleaning(engine::SceneObject& volume) {
     Clean* station = volume.GetComponent<Clean>();
     if (!station || station->isMedicated) return;
     station->StartMedicate();
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::TryEscort(Customer& visitor) {
@@ -256,18 +258,15 @@ void PlayerController::TryEscort(Customer& visitor) {
     if (visitor.status != Customer::kSecurityIssue || !HasRoomForPerson()) return;
     TakeVisitorIntoHands(visitor.customerType);
     visitor.Object().SetActive(false);
-    Block* immigration = SpawnManager::instance ? SpawnManager::instance->immigrationBlock.Get() : nullptr;
-    if (immigration) {
-        if (Police* desk = visitor.myPolice.Get()) ListAdd(immigration->waitingPolices, desk);
-        ListRemove(immigration->waitingCustomers, &visitor);
-    }
+    Block* immigration = SpawnManager::In(GetScene()) ? SpawnManager::In(GetScene())->immigrationBlock.Get() : nullptr;
+    if (immigration) immigration->TakeHeldCustomer(visitor);
     visitor.isActive = false;
     GetScene().Destroy(&visitor.Object(), Customer::kVanishDestroyDelay);
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
-    if (event.tag != tags::kTrigger) return;
+    if (event.tag != tags::kTrigger || !Playing(GetScene())) return;
     engine::SceneObject& volume = *event.other;
     if (!isGetObjects) TryStartPickUp(volume);
     if (event.name == volumes::kBedHolderTrigger && !isUnlockBed) TryStartBedPayment(volume);
@@ -319,12 +318,12 @@ void PlayerController::TryStartPickUp(engine::SceneObject& volume) {
 
 void PlayerController::TryStartBedPayment(engine::SceneObject& volume) {
     Bed* bed = volume.GetComponentInParent<Bed>();
-    if (bed && bed->unlockPrice > 0 && cashAmount > 0) Restart(bedPayRoutine_, UnlockBed(bed));
+    if (bed && bed->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockBed(bed));
 }
 
 void PlayerController::TryStartObjectPayment(engine::SceneObject& volume) {
     ObjectLock* lock = volume.GetComponentInParent<ObjectLock>();
-    if (lock && lock->unlockPrice > 0 && cashAmount > 0) Restart(objectPayRoutine_, UnlockObject(lock));
+    if (lock && lock->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockObject(lock));
 }
 
 void PlayerController::Restart(engine::RoutineId& id, engine::Routine routine) {
@@ -377,7 +376,7 @@ void PlayerController::LandItem(engine::Ref<engine::SceneObject> flying, CarryOb
         entry->SetActive(true);
     }
     GetScene().Destroy(copy);
-    RequestVibration();
+    RequestVibration(GetScene());
 }
 
 engine::SceneObject* PlayerController::AddStackEntry(engine::SceneObject& templ, std::string_view kindName) {
@@ -402,7 +401,7 @@ engine::Routine PlayerController::ThrowObjects(engine::Ref<engine::SceneObject> 
     isThrowObjects = true;
     while (isThrowObjects && !listCarry.empty() && binHole) {
         ThrowTop(*binHole);
-        RequestVibration();
+        RequestVibration(GetScene());
         co_await engine::Wait{kThrowDelay};
     }
     isThrowObjects = false;
@@ -446,54 +445,36 @@ void PlayerController::TakeVisitorIntoHands(CustomerType type) {
 
 // --- paying in and collecting ---------------------------------------------------------------------
 
-void PlayerController::PayStep(int32_t& price, int32_t step) {
-    const int32_t paid = std::min({step, price, cashAmount});
-    cashAmount -= paid;
-    price -= paid;
-}
-
-engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bedRef) {
-    isUnlockBed = true;
-    for (;;) {
-        Bed* bed = bedRef.Get();
-        if (!bed) break;
-        // The price test comes first, so the last payment always opens the bed.
-        if (bed->unlockPrice <= 0) {
-            isUnlockBed = false;
-            bed->ShowUnlocked();
-            save::WriteUnlocked(GetScene().Store(), bed->dataKey);
-            RequestVibration();
-            bed->AddBedToWaitingBeds();
-            co_return;
-        }
-        if (cashAmount <= 0 || !isUnlockBed) break;
-        PayStep(bed->unlockPrice, BedPaymentStep(bed->unlockPrice));
-        save::WriteRemainPrice(GetScene().Store(), bed->dataKey, bed->unlockPrice);
-        bed->ShowPrice();
-        RequestVibration();
-        co_await engine::Wait{kPayStepDelay};
-    }
-    isUnlockBed = false;
+engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bed) {
+    return PayIn(engine::Ref<engine::Component>(bed.Get()), isUnlockBed, latestBedPayment_);
 }
 
 engine::Routine PlayerController::UnlockObject(engine::Ref<ObjectLock> objLock) {
-    isUnlockObj = true;
+    return PayIn(engine::Ref<engine::Component>(objLock.Get()), isUnlockObj, latestObjectPayment_);
+}
+
+engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest) {
+    const uint32_t ticket = ++latest;
+    paying = true;
+    bool unlockIsMine = true;  // at the first look; later only when this routine's payment left 0
     for (;;) {
-        ObjectLock* lock = objLock.Get();
+        Unlockable* lock = dynamic_cast<Unlockable*>(target.Get());
         if (!lock) break;
-        if (lock->unlockPrice <= 0) {
-            isUnlockObj = false;
-            lock->Unlock();
-            co_return;
+        // The price test comes first, so the last payment is always followed by its unlock,
+        // even once the player has left the pad or begun paying into another one.
+        if (lock->RemainingPrice() <= 0) {
+            if (unlockIsMine) lock->Unlock();
+            break;
         }
-        if (cashAmount <= 0 || !isUnlockObj) break;
-        PayStep(lock->unlockPrice, ObjectPaymentStep(lock->unlockPrice));
-        save::WriteRemainPrice(GetScene().Store(), lock->dataKey, lock->unlockPrice);
-        lock->ShowPrice();
-        RequestVibration();
+        if (cashAmount <= 0 || !paying || ticket != latest) break;
+        const int32_t paid = std::min({lock->PaymentStep(), lock->RemainingPrice(), cashAmount});
+        cashAmount -= paid;
+        lock->TakePayment(paid);
+        unlockIsMine = lock->RemainingPrice() <= 0;
+        RequestVibration(GetScene());
         co_await engine::Wait{kPayStepDelay};
     }
-    isUnlockObj = false;
+    if (ticket == latest) paying = false;  // a newer payment owns the flag now
 }
 
 engine::Routine PlayerController::GetCash(int32_t amount, bool playSound) {
@@ -505,8 +486,8 @@ engine::Routine PlayerController::PayOut(engine::Ref<PlayerController> player, i
         if (!player) co_return;
         player->cashAmount = SaturatingAdd(player->cashAmount, 1);
         --amount;
-        if (playSound && coin % 2 == 1 && SoundHapticManager::instance)
-            SoundHapticManager::instance->PlayRandomMoneySound();
+        SoundHapticManager* sounds = SoundHapticManager::In(player->GetScene());
+        if (playSound && coin % 2 == 1 && sounds) sounds->PlayRandomMoneySound();
         co_await engine::Wait{kCoinDelay};
     }
 }

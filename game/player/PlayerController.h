@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
 #include "engine/time/RoutineScheduler.h"
 #include "game/core/Kinds.h"
+#include "game/player/ItemCarrier.h"
+#include "game/player/Wallet.h"
 
 namespace engine {
 class Animator;
@@ -29,7 +32,7 @@ class SittingTrigger;
 /// the station volumes it walks through, and runs the routines that pay cash
 /// into locked things and pay service fees into the wallet. Moved by the
 /// joystick, not by this class; the head-up display relays move start and end.
-class PlayerController final : public engine::Component {
+class PlayerController final : public engine::Component, public Wallet, public ItemCarrier {
 public:
     static constexpr std::string_view kTypeName = "PlayerController";
     /// Scene fields: maxPerson, maxObject.
@@ -38,8 +41,8 @@ public:
     /// What the player holds.
     using CarryObjType = PlayerCarryObjType;
 
-    /// The scene's player, set on creation; null when the scene has none.
-    static inline PlayerController* instance = nullptr;
+    /// The player published in `scene`; null when the scene has none.
+    static PlayerController* In(const engine::Scene& scene) { return scene.Published<PlayerController>(); }
 
     /// Game seconds between two autosaves of the wallet.
     static constexpr double kAutosavePeriod = 1.0;
@@ -87,7 +90,9 @@ public:
     /// Destroys every entry (items in flight too) and empties the hands; nothing when already empty.
     void RemoveAllCarryObj();
     /// Destroys the top entry, if any; the kind is reset by the next frame.
-    void FinishDeliverObj();
+    void FinishDeliverObj() override;
+    /// True: the player is the carrier whose services jingle.
+    bool IsPlayer() const override { return true; }
     /// True when a visitor is carried.
     bool IsCarryingPerson() const;
     /// The carry kind after picking up a visitor of `type`.
@@ -108,10 +113,10 @@ public:
     engine::Routine UnlockObject(engine::Ref<ObjectLock> objLock);
     /// Routine for a station to run: `amount` coins into the wallet, one per 0.05 s,
     /// with a coin jingle on odd coins when `playSound`.
-    engine::Routine GetCash(int32_t amount, bool playSound);
+    engine::Routine GetCash(int32_t amount, bool playSound) override;
 
     // --- hooks ----------------------------------------------------------------------
-    /// Publishes the instance.
+    /// Publishes itself in the scene and the wallet.
     void OnCreate() override;
     /// Finds the animator and the carry holder, reads the wallet, starts the autosave.
     void OnStart() override;
@@ -123,12 +128,15 @@ public:
     void OnTriggerStay(const engine::TriggerEvent& event) override;
     /// Leaving stops the pick-up, the throw, the payment, a service or a cleaning; pads settle.
     void OnTriggerExit(const engine::TriggerEvent& event) override;
-    /// Saves the wallet (a retry or a quit) and withdraws the instance.
+    /// Saves the wallet (a retry or a quit) and withdraws itself.
     void OnDestroy() override;
 
 private:
     static engine::Routine PayOut(engine::Ref<PlayerController> player, int32_t amount, bool playSound);
     engine::Routine AutoSave();
+    // The one pay-in behind UnlockBed and UnlockObject: steps of the wallet into `target` (an
+    // Unlockable) while `paying` holds and no newer payment of its kind began, then the unlock.
+    engine::Routine PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest);
 
     void UpdateCarryAnimation();
     void ReactToStation(const engine::TriggerEvent& event);
@@ -153,14 +161,13 @@ private:
     engine::SceneObject* AddStackEntry(engine::SceneObject& templ, std::string_view kindName);
     engine::SceneObject* FindTemplate(std::string_view kindName) const;
     void ThrowTop(engine::SceneObject& binHole);
-    void PayStep(int32_t& price, int32_t step);
     void Restart(engine::RoutineId& id, engine::Routine routine);
 
     std::vector<engine::Ref<engine::SceneObject>> inFlight_;  // copies jumping into the hands
     engine::RoutineId pickUpRoutine_ = 0;
     engine::RoutineId throwRoutine_ = 0;
-    engine::RoutineId bedPayRoutine_ = 0;
-    engine::RoutineId objectPayRoutine_ = 0;
+    uint32_t latestBedPayment_ = 0;     // the bed payment that owns isUnlockBed
+    uint32_t latestObjectPayment_ = 0;  // the object payment that owns isUnlockObj
 };
 
 }  // namespace game

@@ -76,14 +76,14 @@ int32_t UiManager::CurrentTime() const {
     return SaturateToInt32(clock ? clock->NowSeconds() : engine::UtcClock::SystemSeconds());
 }
 
-void UiManager::OnCreate() { instance = this; }
+void UiManager::OnCreate() { GetScene().Publish(this); }
 
 void UiManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    GetScene().Withdraw(this);
 }
 
 void UiManager::OnStart() {
-    playerController = PlayerController::instance;
+    playerController = PlayerController::In(GetScene());
     dayCount();
     ConnectInputs();
 }
@@ -115,6 +115,7 @@ void UiManager::ConnectInputs() {
     if (retryButton) retryButton->onClick.Subscribe(*this, &UiManager::RetryButton);
     if (!joystick && playerController) joystick = playerController->Object().GetComponent<engine::JoystickMover>();
     if (joystick) {
+        joystick->SetEnabled(tapToStart);  // the player stands still until the first tap
         joystick->onMoveStart.Subscribe(*this, &UiManager::OnJoystickMoveStart);
         joystick->onMoveEnd.Subscribe(*this, &UiManager::OnJoystickMoveEnd);
     }
@@ -123,6 +124,7 @@ void UiManager::ConnectInputs() {
 void UiManager::TapToStart() {
     tapToStart = true;
     if (startPanel) startPanel->SetActive(false);
+    if (joystick) joystick->SetEnabled(true);
     StartRoutine(ShowRatings());
 }
 
@@ -131,11 +133,11 @@ void UiManager::RetryButton() {
 }
 
 void UiManager::OnJoystickMoveStart() {
-    if (PlayerController::instance) PlayerController::instance->OnMoveStart();
+    if (PlayerController::In(GetScene())) PlayerController::In(GetScene())->OnMoveStart();
 }
 
 void UiManager::OnJoystickMoveEnd() {
-    if (PlayerController::instance) PlayerController::instance->OnMoveEnd();
+    if (PlayerController::In(GetScene())) PlayerController::In(GetScene())->OnMoveEnd();
 }
 
 void UiManager::SetReviewClientFactory(std::function<std::unique_ptr<ReviewClient>()> factory) {

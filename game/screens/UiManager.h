@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
@@ -36,8 +37,8 @@ public:
     /// Scene fields: startPanel, levelNumber, totalCash, totalBTC, uiHireManager, retryButton, joystick, ratingDialog.
     static void RegisterFields(engine::Fields<UiManager>& f);
 
-    /// The scene's display, set on creation; null when the scene has none.
-    static inline UiManager* instance = nullptr;
+    /// The head-up display published in `scene`; null when the scene has none.
+    static UiManager* In(const engine::Scene& scene) { return scene.Published<UiManager>(); }
 
     /// Seconds in a day of the day counter.
     static constexpr int32_t kSecondsPerDay = 86400;
@@ -76,13 +77,13 @@ public:
     /// Where the rating prompt gets its review client; by default `ratingDialog`'s.
     void SetReviewClientFactory(std::function<std::unique_ptr<ReviewClient>()> factory);
 
-    /// Publishes the instance.
+    /// Publishes itself in the scene.
     void OnCreate() override;
     /// Caches the player, computes the day counter, connects buttons and joystick.
     void OnStart() override;
     /// Refreshes the totals.
     void OnFixedStep() override;
-    /// Withdraws the instance.
+    /// Withdraws itself.
     void OnDestroy() override;
 
 private:

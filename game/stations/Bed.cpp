@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <algorithm>
-
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleEmitter.h"
@@ -12,15 +10,14 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
-#include "game/player/PlayerController.h"
+#include "game/effects/SoundHapticManager.h"
+#include "game/player/ItemCarrier.h"
+#include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
+#include "game/stations/ServiceBeat.h"
 #include "game/stations/SpawnManager.h"
 
 namespace game {
-
-namespace {
-constexpr double kBeatSlack = 1e-9;  // game seconds; absorbs rounding in the sum of steps
-}  // namespace
 
 void Bed::RegisterFields(engine::Fields<Bed>& f) {
     f.Add("bedType", &Bed::bedType);
@@ -44,7 +41,7 @@ void Bed::OnCreate() {
 
 void Bed::OnStart() {
     engine::KeyValueStore& store = GetScene().Store();
-    if (save::ReadUnlocked(store, dataKey)) {
+    if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlocked();
     } else {
         unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
@@ -56,13 +53,28 @@ void Bed::OnStart() {
 }
 
 void Bed::AddBedToWaitingBeds() {
-    if (block) ListAdd(block->waitingBeds, this);
+    if (block) block->FreeBed(this);
 }
 
 void Bed::ShowUnlocked() { ShowUnlockedLook(nullptr, holder.Get(), bed.Get()); }
 
 void Bed::ShowPrice() {
     if (unlockText) unlockText->SetText(PriceText(unlockPrice, true));
+}
+
+int32_t Bed::PaymentStep() const { return PaymentStepAt(unlockPrice, 10); }
+
+void Bed::TakePayment(int32_t paid) {
+    unlockPrice -= paid;
+    save::WriteRemainPrice(GetScene().Store(), dataKey, unlockPrice);
+    ShowPrice();
+}
+
+void Bed::Unlock() {
+    ShowUnlocked();
+    save::WriteUnlocked(GetScene().Store(), dataKey);
+    RequestVibration(GetScene());
+    AddBedToWaitingBeds();
 }
 
 engine::SceneObject* Bed::GetAITarget() const { return aiTarget.Get(); }
@@ -87,10 +99,7 @@ void Bed::OccupyBed() {
                                             : BedRequestForDraw(bedType, GetScene().Rng().Range(0, 100));
     ShowRequest();
     SetProgressDisplay(true);
-    if (block) {
-        ListRemove(block->waitingBeds, this);
-        ListAdd(block->medicatingBeds, this);
-    }
+    if (block) block->MarkBedOccupied(this);
     if (bedType == BedType::Hotel) StartMedicate(nullptr);
 }
 
@@ -109,11 +118,15 @@ void Bed::HideRequestIcons() {
 void Bed::StartMedicate(engine::SceneObject* whoMedicating) {
     if (isMedicated || isMedicating) return;
     hasServer_ = whoMedicating != nullptr;
-    // Staff are not the player; the staff's own bookkeeping comes with them.
-    isPlayerMedicating_ = whoMedicating && whoMedicating->GetComponent<PlayerController>();
+    const ItemCarrier* hands = whoMedicating ? whoMedicating->GetComponent<ItemCarrier>() : nullptr;
+    isPlayerMedicating_ = hands && hands->IsPlayer();
     whoMedicating_ = whoMedicating;
-    // A paused routine may still be waiting out its step; it must not run beside the new one.
-    StopRoutine(progressRoutine_);
+    // A paused beat may still be waiting out the step under way: it goes on, so that
+    // step counts once and no second beat runs beside it.
+    if (IsRoutineRunning(progressRoutine_)) {
+        isMedicating = true;
+        return;
+    }
     progressRoutine_ = StartRoutine(ProgressProcess());
 }
 
@@ -122,23 +135,8 @@ void Bed::StopMedicate() { isMedicating = false; }
 int32_t Bed::StoredProgress() const { return save::ReadProgress(GetScene().Store(), dataKey); }
 
 engine::Routine Bed::ProgressProcess() {
-    const double stepDelay = hasServer_ ? kServedStepDelay : kUnattendedStepDelay;
-    if (isMedicating) co_return;
-    isMedicating = true;
-    int32_t progress = StoredProgress();
-    ShowProgress(progress);
-    // Steps fall due on a fixed beat from the start: a frame longer than a step
-    // takes every step that fell due in it, so the count keeps to game time.
-    double due = Time().time + stepDelay;
-    while (isMedicating && progress < 100) {
-        co_await engine::Wait{std::max(0.0, due - Time().time)};
-        if (!isMedicating) break;  // left during the wait: that step is not done
-        for (; progress < 100 && due <= Time().time + kBeatSlack; due += stepDelay) ++progress;
-        ShowProgress(progress);
-        save::WriteProgress(GetScene().Store(), dataKey, progress);
-    }
-    isMedicating = false;
-    if (progress >= 100) CompleteMedicating();
+    return ServiceBeat(GetScene(), isMedicating, dataKey, hasServer_ ? kServedStepDelay : kUnattendedStepDelay,
+                       [this](int32_t percent) { ShowProgress(percent); }, [this] { CompleteMedicating(); });
 }
 
 void Bed::CompleteMedicating() {
@@ -148,9 +146,9 @@ void Bed::CompleteMedicating() {
     isFull = false;
     requestType = RequestType::None;
     if (psMoney) psMoney->Play();
-    PlayerController* player = PlayerController::instance;
-    if (whoMedicating_ && isPlayerMedicating_ && player) player->FinishDeliverObj();
-    if (SpawnManager* spawner = SpawnManager::instance) {
+    engine::SceneObject* server = whoMedicating_.Get();
+    if (ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr) hands->FinishDeliverObj();
+    if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         engine::SceneObject* out = outTarget.Get();
         if (Customer* visitor = spawner->SpawnAt(out ? out->Position() : Object().Position())) {
             visitor->status = Customer::kNoIssue;
@@ -160,7 +158,8 @@ void Bed::CompleteMedicating() {
     }
     const int32_t pay = bedType == BedType::Hotel ? kHotelPayPerStar * (block ? block->starCount : 0)
                                                   : GetScene().Rng().Range(5, 10);
-    if (player && pay > 0) StartRoutine(player->GetCash(pay, isPlayerMedicating_));
+    Wallet* wallet = GetScene().Published<Wallet>();
+    if (wallet && pay > 0) StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
     HideRequestIcons();
     SetProgressDisplay(false);
     ReleaseBed();
@@ -168,10 +167,10 @@ void Bed::CompleteMedicating() {
 }
 
 void Bed::ReleaseBed() {
-    if (block) ListRemove(block->medicatingBeds, this);
     if (bedType != BedType::Hotel) return AddBedToWaitingBeds();
+    if (block) block->MarkBedAwaitingCleaning(this);
     if (block && block->cleanRoomTriger) block->cleanRoomTriger->SetActive(true);
-    if (SpawnManager::instance) ListAdd(SpawnManager::instance->roomsWaitingToClean, this);
+    if (SpawnManager::In(GetScene())) SpawnManager::In(GetScene())->AddRoomToClean(this);
 }
 
 void Bed::AutoResetBed() {

@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
 #include "engine/time/RoutineScheduler.h"
+#include "game/areas/Unlockable.h"
 #include "game/core/Kinds.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ class Block;
 /// right item is brought into "MedicateTrigger" (a hotel stay runs by itself). At
 /// 100 % the bed pays, a remade visitor leaves, and the bed is free again or, for
 /// a hotel bed, waits for its room to be cleaned. Locked beds open on their pad.
-class Bed final : public engine::Component {
+class Bed final : public engine::Component, public Unlockable {
 public:
     static constexpr std::string_view kTypeName = "Bed";
     /// Scene fields: bedType, holder, bed, unlockPrice, unlockText, psMoney, progressText,
@@ -70,6 +71,14 @@ public:
     void ShowUnlocked();
     /// Writes "$" and the remaining price to the label, if set.
     void ShowPrice();
+    /// `unlockPrice`.
+    int32_t RemainingPrice() const override { return unlockPrice; }
+    /// 10 above a price of 1000, 5 from 101, else 1.
+    int32_t PaymentStep() const override;
+    /// Lowers the price by `paid`, stores and shows it.
+    void TakePayment(int32_t paid) override;
+    /// The unlocked look, the stored flag and a vibration; the bed joins its area's free beds.
+    void Unlock() override;
     /// `aiTarget`.
     engine::SceneObject* GetAITarget() const;
     /// A figure of `patientsRoot` at a uniform index; null without figures.

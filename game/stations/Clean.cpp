@@ -1,7 +1,5 @@
 #include "game/stations/Clean.h"
 
-#include <algorithm>
-
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleEmitter.h"
@@ -10,15 +8,12 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
-#include "game/player/PlayerController.h"
+#include "game/player/Wallet.h"
 #include "game/stations/Bed.h"
+#include "game/stations/ServiceBeat.h"
 #include "game/stations/SpawnManager.h"
 
 namespace game {
-
-namespace {
-constexpr double kBeatSlack = 1e-9;  // game seconds; absorbs rounding in the sum of steps
-}  // namespace
 
 void Clean::RegisterFields(engine::Fields<Clean>& f) {
     f.Add("progress", &Clean::progress);
@@ -38,40 +33,30 @@ void Clean::OnCreate() {
 void Clean::StartMedicate() {
     if (isMedicated || isMedicating) return;
     if (progress) progress->SetActive(true);
-    // A paused routine may still be waiting out its step; it must not run beside the new one.
-    StopRoutine(progressRoutine_);
+    // A paused beat may still be waiting out the step under way: it goes on, so that
+    // step counts once and no second beat runs beside it.
+    if (IsRoutineRunning(progressRoutine_)) {
+        isMedicating = true;
+        return;
+    }
     progressRoutine_ = StartRoutine(ProgressProcess());
 }
 
 engine::Routine Clean::ProgressProcess() {
-    if (isMedicating) co_return;
-    isMedicating = true;
-    int32_t percent = save::ReadProgress(GetScene().Store(), dataKey);
-    ShowProgress(percent);
-    // Steps fall due on a fixed beat from the start: a frame longer than a step
-    // takes every step that fell due in it, so the count keeps to game time.
-    double due = Time().time + kStepDelay;
-    while (isMedicating && percent < 100) {
-        co_await engine::Wait{std::max(0.0, due - Time().time)};
-        if (!isMedicating) break;  // left during the wait: that step is not done
-        for (; percent < 100 && due <= Time().time + kBeatSlack; due += kStepDelay) ++percent;
-        ShowProgress(percent);
-        save::WriteProgress(GetScene().Store(), dataKey, percent);
-    }
-    isMedicating = false;
-    if (percent >= 100) CompleteMedicating();
+    return ServiceBeat(GetScene(), isMedicating, dataKey, kStepDelay,
+                       [this](int32_t percent) { ShowProgress(percent); }, [this] { CompleteMedicating(); });
 }
 
 void Clean::CompleteMedicating() {
     if (isMedicated) return;
     isMedicated = true;
     if (psMoney) psMoney->Play();
-    if (PlayerController* player = PlayerController::instance)
-        StartRoutine(player->GetCash(GetScene().Rng().Range(10, 20), true));
+    if (Wallet* wallet = GetScene().Published<Wallet>())
+        StartRoutine(wallet->GetCash(GetScene().Rng().Range(10, 20), true));
     if (progress) progress->SetActive(false);
     if (Bed* roomBed = bed.Get()) {
-        if (block) ListAdd(block->waitingBeds, roomBed);
-        if (SpawnManager::instance) ListRemove(SpawnManager::instance->roomsWaitingToClean, roomBed);
+        if (SpawnManager::In(GetScene())) SpawnManager::In(GetScene())->RemoveCleanedRoom(roomBed);
+        if (block) block->FreeBed(roomBed);
     }
     Invoke(calls::kAutoResetBed, calls::kAutoResetBedDelay);
     Invoke(calls::kHideTrigger, calls::kHideTriggerDelay);

@@ -36,7 +36,7 @@ void Customer::RegisterFields(engine::Fields<Customer>& f) {
     f.Add("backPackRoot", &Customer::backPackRoot);
 }
 
-void Customer::OnCreate() { spawnManager = SpawnManager::instance; }
+void Customer::OnCreate() { spawnManager = SpawnManager::In(GetScene()); }
 
 void Customer::OnDestroy() {
     if (counted_ && spawnManager) spawnManager->NoteVisitorGone();
@@ -97,19 +97,17 @@ void Customer::GoToImmigrationGateOrCheckinLobby() {
 
 void Customer::GoToImmigrationGate() {
     Block* area = spawnManager ? spawnManager->immigrationBlock.Get() : nullptr;
-    Police* desk = area ? ListPickRandom(area->waitingPolices, GetScene().Rng()) : nullptr;
+    Police* desk = area ? area->ReserveRandomPolice(GetScene().Rng()) : nullptr;
     if (!desk) return StartGiveUpWatch();
     currentNavTarget = desk->dataKey;
-    ListRemove(area->waitingPolices, desk);
     StartMove(PointOf(desk->GetAITarget(), desk->Object()));
 }
 
 void Customer::GoToCheckinLobby() {
     Block* area = spawnManager ? spawnManager->checkinLobbyBlock.Get() : nullptr;
-    SittingTrigger* seat = area ? ListPickRandom(area->waitingChairs, GetScene().Rng()) : nullptr;
+    SittingTrigger* seat = area ? area->ReserveRandomChair(GetScene().Rng()) : nullptr;
     if (!seat) return StartGiveUpWatch();
     currentNavTarget = seat->dataKey;
-    ListRemove(area->waitingChairs, seat);
     StartMove(PointOf(seat->GetAITarget(), seat->Object()));
 }
 
@@ -124,20 +122,20 @@ void Customer::GoToServicesArea() {
 void Customer::GoToRestaurant() {
     customerType = CustomerType::Restaurant;
     Block* area = spawnManager ? spawnManager->restaurantBlock.Get() : nullptr;
-    Bed* table = area ? ListPickRandom(area->waitingBeds, GetScene().Rng()) : nullptr;
+    Bed* table = area ? area->ReserveRandomBed(GetScene().Rng()) : nullptr;
     if (!table) return StartGiveUpWatch();
     currentNavTarget = table->dataKey;
-    ListRemove(area->waitingBeds, table);
     StartMove(PointOf(table->aiTarget.Get(), table->Object()));
 }
 
+// Only the type: the virus belongs to the figure on the seat and the bed, not to
+// the visitor walking there.
 void Customer::GoToFirstAidRoom() {
-    SetCustomerType(CustomerType::FirstAid);
+    customerType = CustomerType::FirstAid;
     Block* area = spawnManager ? spawnManager->firstAidBlock.Get() : nullptr;
-    SittingTrigger* seat = area ? ListPickRandom(area->waitingChairs, GetScene().Rng()) : nullptr;
+    SittingTrigger* seat = area ? area->ReserveRandomChair(GetScene().Rng()) : nullptr;
     if (!seat) return StartGiveUpWatch();
     currentNavTarget = seat->dataKey;
-    ListRemove(area->waitingChairs, seat);
     StartMove(PointOf(seat->GetAITarget(), seat->Object()));
 }
 

@@ -8,7 +8,8 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
-#include "game/player/PlayerController.h"
+#include "game/player/ItemCarrier.h"
+#include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
 
 namespace game {
@@ -25,7 +26,7 @@ void Officer::OnCreate() {
 }
 
 void Officer::OnStart() {
-    if (block) ListAdd(block->waitingOfficers, this);
+    if (block) block->FreeOfficer(this);
 }
 
 engine::SceneObject* Officer::GetAITarget() const { return Object().FindChild(children::kAiTarget); }
@@ -50,25 +51,25 @@ engine::Routine Officer::OfficerWorking(engine::Ref<Customer> customer) {
     visitor->status = Customer::kPassportIssue;
     visitor->ShowIssueIcon(children::kTicketCounterIcon);
     isMissingPartport = true;
-    if (block) ListAdd(block->waitingCustomers, visitor);
+    if (block) block->HoldCustomer(visitor);
 }
 
-void Officer::ResolveIssue(engine::SceneObject* worker) {
+void Officer::ResolveIssue(engine::SceneObject* carrier) {
     Customer* visitor = currCustomer.Get();
     // Only one passport per issue: a second delivery must not free the desk twice.
     if (!visitor || !isMissingPartport) return;
     if (block) {
-        ListAdd(block->waitingOfficers, this);
-        ListRemove(block->waitingCustomers, visitor);
+        block->FreeOfficer(this);
+        block->ReleaseCustomer(visitor);
     }
     isMissingPartport = false;
     visitor->ResetIssues();
     visitor->GoToImmigrationGateOrCheckinLobby();
-    PlayerController* player = PlayerController::instance;
-    if (!worker && player) player->FinishDeliverObj();
-    // A passport runner gives up its own passport; it comes with the staff.
+    ItemCarrier* hands = carrier ? carrier->GetComponent<ItemCarrier>() : nullptr;
+    if (hands) hands->FinishDeliverObj();
     if (psMoney) psMoney->Play();
-    if (player) StartRoutine(player->GetCash(GetScene().Rng().Range(5, 10), worker == nullptr));
+    if (Wallet* wallet = GetScene().Published<Wallet>())
+        StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
 }
 
 }  // namespace game

@@ -43,8 +43,8 @@ public:
     /// Starts processing `customer`.
     void Work(Customer* customer);
     /// The passport arrived: frees the desk, sends the visitor on and pays 5 to 9.
-    /// `worker` is the staff member who brought it; null for the player.
-    void ResolveIssue(engine::SceneObject* worker);
+    /// `carrier` is who brought it (the player or a passport runner); it gives up its passport.
+    void ResolveIssue(engine::SceneObject* carrier);
     /// The visitor processed or waiting at the desk; null when none.
     Customer* CurrentCustomer() const;
 

@@ -19,7 +19,7 @@ void Police::OnCreate() {
 }
 
 void Police::OnStart() {
-    if (block) ListAdd(block->waitingPolices, this);
+    if (block) block->FreePolice(this);
 }
 
 engine::SceneObject* Police::GetAITarget() const { return Object().FindChild(children::kAiTarget); }
@@ -36,7 +36,7 @@ engine::Routine Police::Working(engine::Ref<Customer> customer) {
     Customer* visitor = customer.Get();
     // A visitor gone meanwhile leaves the desk free.
     if (!visitor) {
-        if (block) ListAdd(block->waitingPolices, this);
+        if (block) block->FreePolice(this);
         co_return;
     }
     visitor->isActive = true;
@@ -45,11 +45,11 @@ engine::Routine Police::Working(engine::Ref<Customer> customer) {
         visitor->status = Customer::kSecurityIssue;
         visitor->customerType = Customer::CustomerType::Security;
         visitor->ShowIssueIcon(children::kSecurityIcon);
-        if (block) ListAdd(block->waitingCustomers, visitor);
+        if (block) block->HoldCustomer(visitor);
         co_return;
     }
     visitor->GoToServicesArea();
-    if (block) ListAdd(block->waitingPolices, this);
+    if (block) block->FreePolice(this);
 }
 
 }  // namespace game

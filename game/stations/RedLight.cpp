@@ -14,7 +14,7 @@ void RedLight::RegisterFields(engine::Fields<RedLight>& f) {
     f.Add("text", &RedLight::text);
 }
 
-void RedLight::OnStart() { spawner_ = SpawnManager::instance; }
+void RedLight::OnStart() { spawner_ = SpawnManager::In(GetScene()); }
 
 void RedLight::OnFrame() {
     SpawnManager* spawner = spawner_.Get();

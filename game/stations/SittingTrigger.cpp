@@ -7,7 +7,8 @@
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
-#include "game/player/PlayerController.h"
+#include "game/player/ItemCarrier.h"
+#include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
 #include "game/stations/SpawnManager.h"
 
@@ -34,7 +35,7 @@ void SittingTrigger::OnCreate() {
 }
 
 void SittingTrigger::OnStart() {
-    if (block) ListAdd(block->waitingChairs, this);
+    if (block) block->FreeChair(this);
 }
 
 engine::SceneObject* SittingTrigger::GetAITarget() const { return Object().FindChild(children::kSitTrigger); }
@@ -44,10 +45,7 @@ glm::vec3 SittingTrigger::OutPoint() const { return aiTarget ? aiTarget->Positio
 void SittingTrigger::SitDown() {
     isActive = true;
     if (person) person->SetActive(true);
-    if (block) {
-        ListRemove(block->waitingChairs, this);
-        ListAdd(block->usedChairs, this);
-    }
+    if (block) block->MarkChairUsed(this);
     const int32_t sitType = GetScene().Rng().Range(0, 3);
     if (animator) animator->SetInteger(anim::kSitType, sitType);
     if (customerType == CustomerType::FirstAid && virus) virus->SetActive(true);
@@ -66,7 +64,7 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
     bool toRoom = false;
     for (;;) {
         co_await engine::Wait{kLookPeriod};
-        spawner = SpawnManager::instance;
+        spawner = SpawnManager::In(GetScene());
         if (!spawner) continue;
         toRoom = !spawner->GetWaitingBedsOfRooms().empty();
         const bool toTable = spawner->restaurantBlock && !spawner->restaurantBlock->waitingBeds.empty();
@@ -84,12 +82,13 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
     MakeFree();
 }
 
-void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* worker) {
+void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
     if (psMoney) psMoney->Play();
-    if (PlayerController* player = PlayerController::instance)
-        StartRoutine(player->GetCash(GetScene().Rng().Range(5, 10), worker == nullptr));
+    const ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr;
+    if (Wallet* wallet = GetScene().Published<Wallet>())
+        StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
     if (person) person->SetActive(false);
-    if (SpawnManager* spawner = SpawnManager::instance) {
+    if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         if (Customer* visitor = spawner->SpawnAt(OutPoint())) visitor->Checkout();
         spawner->NoteVisitServed();
     }
@@ -106,9 +105,7 @@ void SittingTrigger::FreeSeat() {
 
 void SittingTrigger::MakeFree() {
     isActive = false;
-    if (!block) return;
-    ListAdd(block->waitingChairs, this);
-    ListRemove(block->usedChairs, this);
+    if (block) block->FreeChair(this);
 }
 
 void SittingTrigger::ShowIcon(std::string_view name) {

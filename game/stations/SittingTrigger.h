@@ -59,8 +59,9 @@ public:
     engine::SceneObject* GetAITarget() const;
     /// Takes a person in.
     void SitDown();
-    /// Serves the fast-food order: pays 5 to 9 and the guest leaves. `worker` is the food runner; null for the player.
-    void ServiceCustomerRequest(engine::SceneObject* worker);
+    /// Serves the fast-food order: pays 5 to 9 and the guest leaves. `server` is who served
+    /// (the player or a food runner); the player's service pays with a jingle.
+    void ServiceCustomerRequest(engine::SceneObject* server);
     /// Hides the person and the icons and frees the seat.
     void FreeSeat();
 

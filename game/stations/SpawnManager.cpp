@@ -1,6 +1,7 @@
 #include "game/stations/SpawnManager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -22,17 +23,11 @@ void SpawnManager::RegisterFields(engine::Fields<SpawnManager>& f) {
     f.Add("rooms", &SpawnManager::rooms);
 }
 
-void SpawnManager::OnCreate() { instance = this; }
+void SpawnManager::OnCreate() { GetScene().Publish(this); }
 
 void SpawnManager::OnStart() { StartRoutine(StartSpawn()); }
 
-void SpawnManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
-std::vector<engine::Ref<Officer>>* SpawnManager::WaitingOfficers() const {
-    return ticketCounterBlock ? &ticketCounterBlock->waitingOfficers : nullptr;
-}
+void SpawnManager::OnDestroy() { GetScene().Withdraw(this); }
 
 // --- spawning ---------------------------------------------------------------------------
 
@@ -45,12 +40,10 @@ engine::Routine SpawnManager::StartSpawn() {
 }
 
 void SpawnManager::SpawnStep() {
-    std::vector<engine::Ref<Officer>>* officers = WaitingOfficers();
-    if (!officers || !checkinLobbyBlock || checkinLobbyBlock->waitingChairs.empty()) return;
+    if (!ticketCounterBlock || !checkinLobbyBlock || checkinLobbyBlock->waitingChairs.empty()) return;
     // The seat is only looked at: the visitor picks its own after the ticket counter.
-    Officer* officer = ListPickRandom(*officers, GetScene().Rng());
+    Officer* officer = ticketCounterBlock->ReserveRandomOfficer(GetScene().Rng());
     if (!officer) return;
-    ListRemove(*officers, officer);
     Spawn(officer);
 }
 
@@ -92,22 +85,37 @@ std::vector<engine::Ref<Bed>> SpawnManager::GetWaitingBedsOfRooms() const {
 
 void SpawnManager::RemoveBedFromfRooms(const Bed* bed) {
     for (const engine::Ref<Block>& room : rooms)
-        if (room) ListRemove(room->waitingBeds, bed);
+        if (room) room->ReserveBed(bed);
 }
+
+void SpawnManager::AddRoomToClean(Bed* bed) {
+    roomsWaitingToClean.Add(bed);
+    assert(roomsWaitingToClean.Count(bed) == 1 && "a room is listed twice for cleaning");
+    assert((!bed || !bed->block || (!bed->block->waitingBeds.Contains(bed) && !bed->block->medicatingBeds.Contains(bed)))
+           && "a room waiting for cleaning is still listed in its area");
+}
+
+void SpawnManager::RemoveCleanedRoom(const Bed* bed) { roomsWaitingToClean.Remove(bed); }
 
 // --- the urgency indicator ------------------------------------------------------------------
 
+// Restaurant guests go straight to a table (no visitor ever sits on a restaurant
+// seat), so the restaurant counts its tables waiting for a dish as well as its seats.
+int32_t SpawnManager::RestaurantWaiting() const {
+    if (!restaurantBlock) return 0;
+    return static_cast<int32_t>(restaurantBlock->usedChairs.size() + restaurantBlock->medicatingBeds.size());
+}
+
 std::string SpawnManager::GetBlockIndicator() const {
     if (!roomsWaitingToClean.empty()) return std::string(areas::kHotel);
-    if (restaurantBlock && !restaurantBlock->usedChairs.empty()) return restaurantBlock->Object().Name();
+    if (RestaurantWaiting() > 0) return restaurantBlock->Object().Name();
     if (ticketCounterBlock && !ticketCounterBlock->waitingCustomers.empty()) return ticketCounterBlock->Object().Name();
     return "";
 }
 
 int32_t SpawnManager::GetIndicatorValueByBlockName(std::string_view blockName) const {
     if (blockName == areas::kHotel) return static_cast<int32_t>(roomsWaitingToClean.size());
-    if (restaurantBlock && blockName == restaurantBlock->Object().Name())
-        return static_cast<int32_t>(restaurantBlock->usedChairs.size());
+    if (restaurantBlock && blockName == restaurantBlock->Object().Name()) return RestaurantWaiting();
     if (ticketCounterBlock && blockName == ticketCounterBlock->Object().Name())
         return static_cast<int32_t>(ticketCounterBlock->waitingCustomers.size());
     return 0;

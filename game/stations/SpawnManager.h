@@ -8,9 +8,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
+#include "game/areas/StationList.h"
 
 namespace game {
 
@@ -29,8 +31,8 @@ public:
     /// Scene fields: ticketCounterBlock, immigrationBlock, checkinLobbyBlock, firstAidBlock, restaurantBlock, rooms.
     static void RegisterFields(engine::Fields<SpawnManager>& f);
 
-    /// The scene's spawner, set on creation; null when the scene has none.
-    static inline SpawnManager* instance = nullptr;
+    /// The spawner published in `scene`; null when the scene has none.
+    static SpawnManager* In(const engine::Scene& scene) { return scene.Published<SpawnManager>(); }
 
     /// Game seconds from scene start to the first spawn step.
     static constexpr double kFirstSpawnDelay = 0.5;
@@ -43,14 +45,16 @@ public:
     engine::Ref<Block> firstAidBlock;         ///< first-aid seats
     engine::Ref<Block> restaurantBlock;       ///< restaurant tables
     std::vector<engine::Ref<Block>> rooms;    ///< hotel rooms, in order
-    std::vector<engine::Ref<Bed>> roomsWaitingToClean;  ///< hotel beds whose room waits for cleaning
+    StationList<Bed, SpawnManager> roomsWaitingToClean;  ///< hotel beds whose room waits for cleaning; read only
 
-    /// The ticket counter's free officers: that area's own list, shared, not a copy; null without the area.
-    std::vector<engine::Ref<Officer>>* WaitingOfficers() const;
     /// A new list: every room's free beds, rooms in order.
     std::vector<engine::Ref<Bed>> GetWaitingBedsOfRooms() const;
     /// Takes `bed` out of every room's free beds; nothing when no room holds it.
     void RemoveBedFromfRooms(const Bed* bed);
+    /// Hotel bed `bed` waits for its room to be cleaned (its area no longer lists it).
+    void AddRoomToClean(Bed* bed);
+    /// The room of `bed` was cleaned; nothing when it was not waiting.
+    void RemoveCleanedRoom(const Bed* bed);
     /// The indicator name of the most urgent area ("Hotel", restaurant or ticket counter name), or "".
     std::string GetBlockIndicator() const;
     /// The number of things waiting under indicator name `blockName`; 0 for any other name.
@@ -72,17 +76,18 @@ public:
     /// Counts one visit that ended with a paid service.
     void NoteVisitServed() { ++served_; }
 
-    /// Publishes the instance.
+    /// Publishes itself in the scene.
     void OnCreate() override;
     /// Starts the spawn loop.
     void OnStart() override;
-    /// Withdraws the instance.
+    /// Withdraws itself.
     void OnDestroy() override;
 
 private:
     engine::Routine StartSpawn();
     void SpawnStep();
     Customer* Copy(const engine::SceneObject& templ, glm::vec3 position, glm::vec3 euler);
+    int32_t RestaurantWaiting() const;
 
     int64_t spawned_ = 0;
     int64_t destroyed_ = 0;

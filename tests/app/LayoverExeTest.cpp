@@ -48,7 +48,7 @@ TEST(LayoverExe, HeadlessRunPrintsItsReport) {
     const auto brace = run.output.find('{');
     ASSERT_NE(brace, std::string::npos) << run.output;
     const auto report = nlohmann::json::parse(run.output.substr(brace));
-    for (const char* key : {"gameSeconds", "frames", "objectsAlive", "routinesAlive", "storeWrites"})
+    for (const char* key : {"gameSeconds", "frames", "objectsAlive", "routinesAlive", "storeWrites", "visitorsSpawned"})
         EXPECT_TRUE(report.contains(key)) << key;
     EXPECT_EQ(report["frames"].get<int>(), 120);
     ASSERT_TRUE(report.contains("msPerFrameLogic"));
@@ -123,6 +123,17 @@ TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {
     const ProcessRun run = RunLayover("--fly");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("usage: layover"), std::string::npos);
+}
+
+TEST(LayoverExe, TheAdsSwitchTakesItsFourModesOnly) {
+    for (const char* mode : {"on", "off", "fail-load", "fail-show"}) {
+        SCOPED_TRACE(mode);
+        const ProcessRun run = RunLayover(std::string("--headless --seconds 1 --ads=") + mode + " --save " + TempSave("ads.db"));
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
+    const ProcessRun bad = RunLayover("--ads=sometimes");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("--ads wants on, off, fail-load or fail-show"), std::string::npos) << bad.output;
 }
 
 TEST(LayoverExe, ASaveInUseByAnotherProcessStopsTheGame) {

@@ -61,6 +61,15 @@ inline game::PlayerController* AddPlayer(engine::Scene& scene, glm::vec3 at = gl
     return player->AddComponent<game::PlayerController>();
 }
 
+/// Takes every entry out of `list` of `area` through `reserve` (a Block operation), as
+/// visitors heading for them would.
+template <class T>
+void ReserveEvery(game::Block& area, const game::StationList<T, game::Block>& list,
+                  void (game::Block::*reserve)(const T*)) {
+    const std::vector<engine::Ref<T>> entries = list.Items();
+    for (const engine::Ref<T>& entry : entries) (area.*reserve)(entry.Get());
+}
+
 /// Counts the carried entries named `kind` (dead entries excluded).
 inline int CountCarried(const game::PlayerController& player, const std::string& kind) {
     int n = 0;

@@ -28,7 +28,7 @@ struct Slice {
                                                    .LoadFile("tests/game/fixtures/slice.json", world.Scene());
         for (const std::string& error : result.errors) ADD_FAILURE() << error;
         world.Step();
-        player = game::PlayerController::instance;
+        player = game::PlayerController::In(world.Scene());
         area = world.Scene().Find("TicketCounter")->GetComponent<game::Block>();
     }
     engine::ComponentRegistry registry;
@@ -40,7 +40,7 @@ TEST(GameComponents, AnAuthoredSliceLoadsAndStarts) {
     GameWorld world;
     Slice slice(world);
     ASSERT_NE(slice.player, nullptr);
-    ASSERT_NE(game::SoundHapticManager::instance, nullptr);
+    ASSERT_NE(game::SoundHapticManager::In(world.Scene()), nullptr);
     EXPECT_EQ(slice.area->starCount, 2);  // its own star and the sign's
     EXPECT_TRUE(world.Scene().Find("TicketCounter/Stars/2")->ActiveSelf());
     EXPECT_TRUE(world.Scene().Find("TicketCounter/Plant")->ActiveSelf());

@@ -16,9 +16,10 @@ constexpr float kArrival = 0.12f;            // close enough to a waypoint [m]
 constexpr float kDragPixels = 100.0f;        // past the joystick's full-strength radius
 const glm::vec2 kPressAt{640.0f, 360.0f};    // where the finger goes down, window pixels
 
-std::vector<std::string> BuildList() {
-    const std::string scenes = std::string(LAYOVER_CONTENT_DIR) + "/scenes/";
-    return {scenes + "boot.json", scenes + "game.json"};
+std::string ShippedGameScene() { return std::string(LAYOVER_CONTENT_DIR) + "/scenes/game.json"; }
+
+std::vector<std::string> BuildList(const std::string& gameScenePath) {
+    return {std::string(LAYOVER_CONTENT_DIR) + "/scenes/boot.json", gameScenePath};
 }
 
 }  // namespace
@@ -30,8 +31,10 @@ engine::ComponentRegistry AllComponents() {
     return registry;
 }
 
-GameScene::GameScene()
-    : scenes_(registry_, std::string(LAYOVER_CONTENT_DIR) + "/prefabs", BuildList(),
+GameScene::GameScene() : GameScene(ShippedGameScene()) {}
+
+GameScene::GameScene(const std::string& gameScenePath)
+    : scenes_(registry_, std::string(LAYOVER_CONTENT_DIR) + "/prefabs", BuildList(gameScenePath),
               engine::Services{&store, &random_, &utc_, nullptr, LAYOVER_CONTENT_DIR, nullptr}) {}
 
 void GameScene::Step(int frames) {
@@ -43,8 +46,10 @@ void GameScene::Step(int frames) {
 
 void GameScene::StepSeconds(double seconds) { Step(static_cast<int>(std::lround(seconds / kFrame))); }
 
+game::PlayerController& GameScene::Player() { return *game::PlayerController::In(Scene()); }
+
 glm::vec2 GameScene::PlayerAt() {
-    const glm::vec3 at = game::PlayerController::instance->Object().Position();
+    const glm::vec3 at = Player().Object().Position();
     return {at.x, at.z};
 }
 

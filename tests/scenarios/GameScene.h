@@ -16,6 +16,10 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Joystick.h"
 
+namespace game {
+class PlayerController;
+}
+
 namespace scenario {
 
 /// Seconds of one frame: 60 frames per game second.
@@ -30,6 +34,8 @@ engine::ComponentRegistry AllComponents();
 class GameScene {
 public:
     GameScene();
+    /// The same over another game scene file (build index 1), e.g. an edited copy.
+    explicit GameScene(const std::string& gameScenePath);
 
     /// Loads the game scene (build index 1); false on authoring errors.
     bool Load() { return scenes_.LoadNow(1); }
@@ -44,6 +50,8 @@ public:
     bool WalkTo(glm::vec2 target, double maxSeconds = 12.0);
     /// The player's world position on the floor, (x, z).
     glm::vec2 PlayerAt();
+    /// The active scene's player (the game scene must be loaded).
+    game::PlayerController& Player();
 
     engine::KeyValueStore store = engine::KeyValueStore::InMemory();
 

@@ -40,8 +40,6 @@ const glm::vec2 kDesk1Service{-3.6f, -0.3f};  // behind the first clerk, in its 
 
 constexpr float kPassportStep = 0.14f;  // each carried passport sits this much above the one below
 
-game::PlayerController& Player() { return *game::PlayerController::instance; }
-
 template <class T>
 T& At(GameScene& game, const std::string& path) {
     return *game.Scene().Find(path)->GetComponent<T>();
@@ -72,12 +70,12 @@ int PassportsInFlight(GameScene& game) {
     return n;
 }
 
-int Carried() { return static_cast<int>(Player().listCarry.size()); }
+int Carried(GameScene& game) { return static_cast<int>(game.Player().listCarry.size()); }
 
 // What shows in the hands: the templates under the carry holder stay hidden.
-int ShownInTheHands() {
+int ShownInTheHands(GameScene& game) {
     int n = 0;
-    for (size_t i = 0; i < Player().carryHolder->ChildCount(); ++i) n += Player().carryHolder->Child(i)->ActiveSelf();
+    for (size_t i = 0; i < game.Player().carryHolder->ChildCount(); ++i) n += game.Player().carryHolder->Child(i)->ActiveSelf();
     return n;
 }
 
@@ -99,9 +97,9 @@ TEST(PlayerSlice, TheBootSceneHandsOverToTheGameUnderItsStartPanel) {
     ASSERT_TRUE(game.Scenes().LoadNow(0));
     game.Step(2);
     ASSERT_EQ(game.Scenes().ActiveIndex(), 1u);
-    ASSERT_NE(game::PlayerController::instance, nullptr);
+    ASSERT_NE(game::PlayerController::In(game.Scene()), nullptr);
     EXPECT_TRUE(game.Scene().Find("/HUD/StartPanel")->ActiveSelf());
-    EXPECT_FALSE(game::UiManager::instance->tapToStart);
+    EXPECT_FALSE(game::UiManager::In(game.Scene())->tapToStart);
 }
 
 TEST(PlayerSlice, PassportsStackInTheHandsUpToTheTicketCountersCapacity) {
@@ -119,15 +117,15 @@ TEST(PlayerSlice, PassportsStackInTheHandsUpToTheTicketCountersCapacity) {
         for (int frame = 0; frame < 240; ++frame) {  // 4 s on the pad, far longer than the stack needs
             game.Step();
             mostInFlight = std::max(mostInFlight, PassportsInFlight(game));
-            ASSERT_LE(Carried(), row.capacity);
+            ASSERT_LE(Carried(game), row.capacity);
         }
         EXPECT_EQ(mostInFlight, 1) << "passports fly one at a time";
-        ASSERT_EQ(Carried(), row.capacity);
-        EXPECT_EQ(Player().carryType, game::PlayerController::CarryObjType::Passport);
-        const engine::SceneObject* hand = Player().carryHolder->FindChild("Passport");
+        ASSERT_EQ(Carried(game), row.capacity);
+        EXPECT_EQ(game.Player().carryType, game::PlayerController::CarryObjType::Passport);
+        const engine::SceneObject* hand = game.Player().carryHolder->FindChild("Passport");
         for (int i = 0; i < row.capacity; ++i) {
-            const engine::SceneObject& entry = *Player().listCarry[static_cast<size_t>(i)];
-            EXPECT_EQ(entry.Parent(), Player().carryHolder.Get());
+            const engine::SceneObject& entry = *game.Player().listCarry[static_cast<size_t>(i)];
+            EXPECT_EQ(entry.Parent(), game.Player().carryHolder.Get());
             EXPECT_NEAR(entry.LocalPosition().y, hand->LocalPosition().y + kPassportStep * i, 1e-4f);
         }
     }
@@ -143,15 +141,15 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
     // Passports into the hands, then into the bin.
     ASSERT_TRUE(Walk(game, {kLaneEast, kPassports}));
     game.StepSeconds(2.0);
-    ASSERT_EQ(Carried(), 3);
-    EXPECT_EQ(ShownInTheHands(), 3);
+    ASSERT_EQ(Carried(game), 3);
+    EXPECT_EQ(ShownInTheHands(game), 3);
     ASSERT_TRUE(Walk(game, {kLaneEast, kLaneWest, kBin}));
     game.StepSeconds(1.0);
-    EXPECT_EQ(Carried(), 0);
-    EXPECT_EQ(ShownInTheHands(), 0);
+    EXPECT_EQ(Carried(game), 0);
+    EXPECT_EQ(ShownInTheHands(game), 0);
 
     // Cash in the wallet, paid into the second desk one unit per frame until it opens.
-    Player().AddCash(60);
+    game.Player().AddCash(60);
     EXPECT_EQ(game.store.GetInt("TotalCash", -1), 60);
     game::ObjectLock& desk2 = At<game::ObjectLock>(game, "/TicketCounter/Desk2");
     EXPECT_EQ(desk2.unlockText->text, "$50");
@@ -165,7 +163,7 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
     ASSERT_GE(prices.size(), 2u);
     for (size_t i = 1; i < prices.size(); ++i) EXPECT_EQ(prices[i - 1] - prices[i], 1) << "at step " << i;
     EXPECT_EQ(prices.back(), 0);
-    EXPECT_EQ(Player().cashAmount, 10);
+    EXPECT_EQ(game.Player().cashAmount, 10);
     EXPECT_TRUE(desk2.blockObj->ActiveSelf());
     EXPECT_FALSE(desk2.holderObj->ActiveSelf());
     EXPECT_FALSE(desk2.lockObj->ActiveSelf());
@@ -176,22 +174,22 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
     game::ObjectLock& desk3 = At<game::ObjectLock>(game, "/TicketCounter/Desk3");
     ASSERT_TRUE(Walk(game, {kLaneDesk2, kLaneDesk3, kDesk3Pad}));
     game.StepSeconds(1.0);
-    EXPECT_EQ(Player().cashAmount, 0);
+    EXPECT_EQ(game.Player().cashAmount, 0);
     EXPECT_EQ(desk3.unlockPrice, 290);
     EXPECT_EQ(desk3.unlockText->text, "$290");
     EXPECT_FALSE(desk3.IsUnlock());
     EXPECT_EQ(game.store.GetInt("TicketCounter Desk3_remainPrice", -1), 290);
     EXPECT_EQ(game.store.GetInt("TotalCash", -1), 0) << "the autosave caught up with the payments";
     ASSERT_TRUE(Walk(game, {kLaneDesk3}));
-    Player().AddCash(25);
+    game.Player().AddCash(25);
 
     // Retry: the scene is built again from its file and the store.
     game.Scene().Find("/HUD/RetryButton")->GetComponent<engine::Button>()->onClick.Fire();
     game.Step(2);
     EXPECT_EQ(game.Scenes().LoadCount(), 2);
     EXPECT_TRUE(game.Scene().Find("/HUD/StartPanel")->ActiveSelf());
-    EXPECT_FALSE(game::UiManager::instance->tapToStart);
-    EXPECT_EQ(Player().cashAmount, 25);
+    EXPECT_FALSE(game::UiManager::In(game.Scene())->tapToStart);
+    EXPECT_EQ(game.Player().cashAmount, 25);
     game::ObjectLock& desk2Again = At<game::ObjectLock>(game, "/TicketCounter/Desk2");
     EXPECT_TRUE(desk2Again.IsUnlock());
     EXPECT_TRUE(desk2Again.blockObj->ActiveSelf());
@@ -211,13 +209,13 @@ TEST(PlayerSlice, APassportBroughtToTheFirstDeskPaysAndTheGuestGoesOnToTheRestau
 
     ASSERT_TRUE(Walk(game, {kLaneEast, kPassports}));
     game.StepSeconds(0.6);
-    ASSERT_EQ(Carried(), 1);
+    ASSERT_EQ(Carried(game), 1);
     ASSERT_TRUE(Walk(game, {kLaneEast, kLaneDesk1, kDesk1Service}));
     game.StepSeconds(1.0);
     EXPECT_FALSE(officer.isMissingPartport);
-    EXPECT_EQ(Carried(), 0);
-    EXPECT_GE(Player().cashAmount, 5);
-    EXPECT_LE(Player().cashAmount, 9);
+    EXPECT_EQ(Carried(game), 0);
+    EXPECT_GE(game.Player().cashAmount, 5);
+    EXPECT_LE(game.Player().cashAmount, 9);
 
     // No police desk is open yet: the passenger waits in the lounge, then takes the open table.
     auto& table = At<game::Bed>(game, "/Restaurant/Table1");

@@ -72,12 +72,14 @@ struct Complex {
     // The first visitor, once it has arrived; later arrivals are stopped.
     game::Customer* FirstArrival() {
         StepUntil(world, [&] { return spawner->SpawnedCount() > 0; }, 2.0);
-        keepLobbySeat = lobby->waitingChairs;
-        lobby->waitingChairs.clear();  // no more arrivals: the lobby looks full to the spawner
+        keepLobbySeat = lobby->waitingChairs.Items();
+        ReserveEvery(*lobby, lobby->waitingChairs, &game::Block::ReserveChair);  // no more arrivals: the lobby looks full to the spawner
         std::vector<game::Customer*> v = LiveVisitors(world.Scene(), *spawner);
         return v.size() == 1 ? v[0] : nullptr;
     }
-    void ReopenLobby() { lobby->waitingChairs = keepLobbySeat; }
+    void ReopenLobby() {
+        for (const engine::Ref<game::SittingTrigger>& seat : keepLobbySeat) lobby->FreeChair(seat.Get());
+    }
     // The player brings an item of `kind` into the volume at `at`.
     void Bring(const std::string& kind, game::PlayerCarryObjType type, glm::vec3 at) {
         engine::SceneObject* item = world.Scene().CreateObject(kind, player->carryHolder.Get());
@@ -93,7 +95,7 @@ struct Complex {
     // Checks in, gets the passport from the player and walks on; returns false if it got stuck.
     bool PassTicketCounter(game::Customer* visitor) {
         if (!StepUntil(world, [&] { return officer->isMissingPartport; }, 20.0)) return false;
-        EXPECT_TRUE(game::ListContains(counter->waitingCustomers, visitor));
+        EXPECT_TRUE(counter->waitingCustomers.Contains(visitor));
         EXPECT_EQ(visitor->status, game::Customer::kPassportIssue);
         Bring("Passport", game::PlayerCarryObjType::Passport, kDesk + kServiceOffset);
         Leave();
@@ -144,7 +146,7 @@ TEST(VisitorRoads, APassengerGetsItsPassportPassesThePoliceDeskIsServedAtATableA
         SCOPED_TRACE(seed);
         ASSERT_TRUE(visitor);
         EXPECT_EQ(visitor->CurrentNavTarget(), "Restaurant Table");
-        EXPECT_TRUE(game::ListContains(c.immigration->waitingPolices, c.police));
+        EXPECT_TRUE(c.immigration->waitingPolices.Contains(c.police));
         const int32_t afterPassport = c.player->cashAmount;
         EXPECT_GE(afterPassport, 5);
         ASSERT_TRUE(StepUntil(world, [&] { return c.table->isFull; }, 40.0));
@@ -156,7 +158,7 @@ TEST(VisitorRoads, APassengerGetsItsPassportPassesThePoliceDeskIsServedAtATableA
         world.StepSeconds(1.0);
         EXPECT_GE(c.player->cashAmount - afterPassport, 5);
         EXPECT_LE(c.player->cashAmount - afterPassport, 9);
-        EXPECT_TRUE(game::ListContains(c.restaurant->waitingBeds, c.table));
+        EXPECT_TRUE(c.restaurant->waitingBeds.Contains(c.table));
         ASSERT_TRUE(StepUntil(world, [&] { return LiveVisitors(world.Scene(), *c.spawner).empty(); }, 40.0));
         EXPECT_EQ(world.store.GetInt("Restaurant Table_progress", -1), 0);
         world.StepSeconds(3.5);  // the vanished visitor goes 3 s after it sat down
@@ -175,13 +177,13 @@ TEST(VisitorRoads, APatientIsCarriedFromItsFirstAidSeatToAVirusBedTreatedAndLeav
         world.random = engine::Random(seed);
         Complex c(world);
         world.Step();
-        c.restaurant->waitingBeds.clear();  // no table: the first-aid room is next
+        ReserveEvery(*c.restaurant, c.restaurant->waitingBeds, &game::Block::ReserveBed);  // no table: the first-aid room is next
         engine::Ref<game::Customer> visitor;
         if (HeldAtPoliceDesk(world, c, visitor)) continue;
         SCOPED_TRACE(seed);
         ASSERT_TRUE(visitor);
         EXPECT_EQ(visitor->customerType, game::CustomerType::FirstAid);
-        EXPECT_TRUE(visitor->virus->ActiveSelf());
+        EXPECT_FALSE(visitor->virus->ActiveSelf());  // the figure on the seat shows it
         ASSERT_TRUE(StepUntil(world, [&] { return c.firstAidSeat->isActive; }, 40.0));
         EXPECT_TRUE(c.firstAidSeat->virus->ActiveSelf());
         c.player->Object().SetPosition(kFirstAidSeat);
@@ -200,8 +202,8 @@ TEST(VisitorRoads, APatientIsCarriedFromItsFirstAidSeatToAVirusBedTreatedAndLeav
         world.StepSeconds(1.0);
         EXPECT_GE(c.player->cashAmount - before, 5);
         EXPECT_LE(c.player->cashAmount - before, 9);
-        EXPECT_TRUE(game::ListContains(c.firstAid->waitingBeds, c.virusBed));
-        EXPECT_TRUE(game::ListContains(c.firstAid->waitingChairs, c.firstAidSeat));
+        EXPECT_TRUE(c.firstAid->waitingBeds.Contains(c.virusBed));
+        EXPECT_TRUE(c.firstAid->waitingChairs.Contains(c.firstAidSeat));
         ASSERT_TRUE(StepUntil(world, [&] { return LiveVisitors(world.Scene(), *c.spawner).empty(); }, 40.0));
         EXPECT_FALSE(visitor);
         return;
@@ -217,13 +219,13 @@ TEST(VisitorRoads, APassengerHeldAtThePoliceDeskIsEscortedToASecuritySeatThatSta
         engine::Ref<game::Customer> visitor;
         if (!HeldAtPoliceDesk(world, c, visitor)) continue;
         SCOPED_TRACE(seed);
-        EXPECT_TRUE(game::ListContains(c.immigration->waitingCustomers, visitor.Get()));
+        EXPECT_TRUE(c.immigration->waitingCustomers.Contains(visitor.Get()));
         EXPECT_TRUE(c.immigration->waitingPolices.empty());
         EXPECT_TRUE(visitor->issueTypeRoot->FindChild("Security")->ActiveSelf());
         c.player->Object().SetPosition(visitor->Object().Position());
         world.Step(3);
         EXPECT_EQ(c.player->carryType, game::PlayerCarryObjType::Person_Security);
-        EXPECT_TRUE(game::ListContains(c.immigration->waitingPolices, c.police));
+        EXPECT_TRUE(c.immigration->waitingPolices.Contains(c.police));
         c.player->Object().SetPosition(kSecuritySeat);
         world.Step(3);
         EXPECT_TRUE(c.securitySeat->isActive);
@@ -240,14 +242,14 @@ TEST(VisitorRoads, WithThePoliceDeskBusyAPassengerWaitsInTheLobbyThenStaysInTheH
     GameWorld world;
     Complex c(world);
     world.Step();
-    c.immigration->waitingPolices.clear();  // the only desk holds someone
-    c.restaurant->waitingBeds.clear();      // and the restaurant is full: the room is the only way on
+    ReserveEvery(*c.immigration, c.immigration->waitingPolices, &game::Block::ReservePolice);  // the only desk holds someone
+    ReserveEvery(*c.restaurant, c.restaurant->waitingBeds, &game::Block::ReserveBed);  // the restaurant is full: the room is the only way on
     engine::Ref<game::Customer> visitor = c.FirstArrival();
     ASSERT_TRUE(visitor);
     c.ReopenLobby();
     ASSERT_TRUE(c.PassTicketCounter(visitor.Get()));
     EXPECT_EQ(visitor->CurrentNavTarget(), c.lobbySeat->dataKey);
-    c.counter->waitingOfficers.clear();  // no more arrivals once the lobby seat is free again
+    ReserveEvery(*c.counter, c.counter->waitingOfficers, &game::Block::ReserveOfficer);  // no more arrivals once the lobby seat is free again
     ASSERT_TRUE(StepUntil(world, [&] { return c.lobbySeat->isActive; }, 40.0));
     EXPECT_FALSE(visitor->Object().ActiveSelf());
     ASSERT_TRUE(StepUntil(world, [&] { return c.roomBed->isFull; }, 60.0));
@@ -256,13 +258,13 @@ TEST(VisitorRoads, WithThePoliceDeskBusyAPassengerWaitsInTheLobbyThenStaysInTheH
     ASSERT_TRUE(StepUntil(world, [&] { return c.roomBed->isMedicated; }, 8.0));
     world.StepSeconds(1.0);
     EXPECT_EQ(c.player->cashAmount - beforeStay, 8);  // two stars
-    EXPECT_TRUE(game::ListContains(c.spawner->roomsWaitingToClean, c.roomBed));
+    EXPECT_TRUE(c.spawner->roomsWaitingToClean.Contains(c.roomBed));
     EXPECT_EQ(c.spawner->GetBlockIndicator(), "Hotel");
     ASSERT_TRUE(c.clean->Object().ActiveSelf());
     c.player->Object().SetPosition(c.clean->Object().Position());
     ASSERT_TRUE(StepUntil(world, [&] { return c.clean->isMedicated; }, 7.0));
     c.Leave();
-    EXPECT_TRUE(game::ListContains(c.room->waitingBeds, c.roomBed));
+    EXPECT_TRUE(c.room->waitingBeds.Contains(c.roomBed));
     EXPECT_TRUE(c.spawner->roomsWaitingToClean.empty());
     ASSERT_TRUE(StepUntil(world, [&] { return LiveVisitors(world.Scene(), *c.spawner).empty(); }, 40.0));
     world.StepSeconds(3.5);

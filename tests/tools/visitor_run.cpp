@@ -41,6 +41,7 @@
 #include "game/stations/Officer.h"
 #include "game/stations/Police.h"
 #include "game/stations/SpawnManager.h"
+#include "tests/tools/OffscreenDrawing.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ public:
         for (double t = 0.0; t < seconds; t += kFrame) Step();
     }
     glm::vec2 PlayerAt() {
-        const glm::vec3 at = game::PlayerController::instance->Object().Position();
+        const glm::vec3 at = game::PlayerController::In(Scene())->Object().Position();
         return {at.x, at.z};
     }
     bool WalkTo(glm::vec2 target, double maxSeconds = 12.0) {
@@ -175,22 +176,10 @@ class Shooter {
 public:
     bool Open(const std::string& dir) {
         dir_ = dir;
-        engine::WindowOptions options;
-        options.size = kShotSize;
-        options.hidden = true;
-        options.vsync = false;
-        options.videoDriver = "offscreen";
-        options.allowHeadlessDriver = true;
-        engine::Window::OpenResult opened = engine::Window::Open(options);
-        if (!opened.window) return Fail(opened.error);
-        window_ = std::move(opened.window);
-        engine::RendererOptions ro;
-        ro.contentDir = ContentDir();
         std::string error;
-        renderer_ = engine::Renderer::Create(ro, error);
-        return renderer_ ? true : Fail(error);
+        return drawing_.Open(kShotSize, ContentDir(), error) ? true : Fail(error);
     }
-    bool Ready() const { return renderer_ != nullptr; }
+    bool Ready() const { return drawing_.renderer != nullptr; }
     bool Taken(const std::string& name) const { return taken_.count(name) > 0; }
     int servingPolls = 0;  ///< polls that found a restaurant table being served
 
@@ -199,11 +188,11 @@ public:
         engine::SceneObject* camera = scene.Find("/Main Camera");
         if (camera) camera->SetPosition(at + glm::vec3(0.0f, 10.0f, -7.8f));
         engine::Scene* scenes[] = {&scene};
-        const glm::ivec2 size = window_->DrawableSize();
-        renderer_->Render(scenes, size);
+        const glm::ivec2 size = drawing_.window->DrawableSize();
+        drawing_.renderer->Render(scenes, size);
         const std::string path = dir_ + "/visitors_" + name + ".png";
         std::string error;
-        if (engine::SavePng(path, renderer_->ReadPixels(size), size, error))
+        if (engine::SavePng(path, drawing_.renderer->ReadPixels(size), size, error))
             std::fprintf(stderr, "visitor_run: saved %s at %.0f s\n", path.c_str(), scene.Time().time);
         else
             std::fprintf(stderr, "visitor_run: %s\n", error.c_str());
@@ -216,8 +205,7 @@ private:
         return false;
     }
     std::string dir_;
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::Renderer> renderer_;
+    tools::OffscreenDrawing drawing_;
     std::map<std::string, bool> taken_;
 };
 
@@ -244,9 +232,9 @@ void LookForShots(Shooter& shots, engine::Scene& scene) {
         if (++shots.servingPolls >= 5) shots.Shoot(scene, bed->Object().Position(), "restaurant_served");
         break;
     }
-    game::SpawnManager* spawner = game::SpawnManager::instance;
+    game::SpawnManager* spawner = game::SpawnManager::In(scene);
     if (!shots.Taken("room_cleaning") && spawner && !spawner->roomsWaitingToClean.empty()) {
-        if (game::Bed* bed = spawner->roomsWaitingToClean.front().Get())
+        if (game::Bed* bed = spawner->roomsWaitingToClean[0].Get())
             shots.Shoot(scene, bed->Object().Position(), "room_cleaning");
     }
 }
@@ -268,11 +256,11 @@ void ServeTicketCounter(Game& game, game::Officer& officer) {
     game.WalkTo(kDesk1Service);
     game.StepSeconds(1.0);
     if (Tracing())
-        std::fprintf(stderr, "round at %.0f s: cash %d\n", game.Time(), game::PlayerController::instance->cashAmount);
+        std::fprintf(stderr, "round at %.0f s: cash %d\n", game.Time(), game::PlayerController::In(game.Scene())->cashAmount);
 }
 
-void PrintFigures(double played, int64_t frames, double real, int64_t maxAlive, int still) {
-    const game::SpawnManager& spawner = *game::SpawnManager::instance;
+void PrintFigures(const game::SpawnManager& spawner, double played, int64_t frames, double real, int64_t maxAlive,
+                  int still) {
     std::printf(
         "{\"gameSeconds\": %.2f, \"frames\": %lld, \"realSeconds\": %.3f, \"speedup\": %.1f, "
         "\"visitorsSpawned\": %lld, \"visitorsServed\": %lld, \"visitorsDestroyed\": %lld, "
@@ -335,13 +323,13 @@ int main(int argc, char** argv) {
     StillWatch still;
     int64_t maxAlive = 0;
     game.onFrame = [&] {
-        game::SpawnManager* spawner = game::SpawnManager::instance;
+        game::SpawnManager* spawner = game::SpawnManager::In(game.Scene());
         if (spawner) maxAlive = std::max(maxAlive, spawner->AliveCount());
         if (game.frames % 60 == 0) still.Sample(game.Scene(), game.Time());
         if (Tracing() && spawner && game.frames % 1800 == 0)
             std::fprintf(stderr, "at %.0f s: alive %lld, free officers %zu, free lobby seats %zu\n", game.Time(),
                          static_cast<long long>(spawner->AliveCount()),
-                         spawner->WaitingOfficers() ? spawner->WaitingOfficers()->size() : size_t{0},
+                         spawner->ticketCounterBlock ? spawner->ticketCounterBlock->waitingOfficers.size() : size_t{0},
                          spawner->checkinLobbyBlock ? spawner->checkinLobbyBlock->waitingChairs.size() : size_t{0});
     };
 
@@ -351,7 +339,7 @@ int main(int argc, char** argv) {
     while (game.Time() - start < seconds) ServeTicketCounter(game, officer);
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     still.Sample(game.Scene(), game.Time());
-    PrintFigures(game.Time() - start, game.frames, real, maxAlive, still.StillLongerThan(kStillSeconds, game.Time()));
+    PrintFigures(*game::SpawnManager::In(game.Scene()), game.Time() - start, game.frames, real, maxAlive, still.StillLongerThan(kStillSeconds, game.Time()));
 
     owned.reset();
     if (shotsDir.empty()) return 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,7 +64,9 @@ class AnimatorTest : public ::testing::Test {
 protected:
     AnimatorTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = std::filesystem::path(::testing::TempDir()) / ("layover_anim_" + std::string(info->name()));
+        // The process id keeps suites run side by side (other checkouts too) out of each other's folders.
+        root = std::filesystem::path(::testing::TempDir()) /
+               ("layover_anim_" + std::to_string(getpid()) + "_" + std::string(info->name()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "anim");
         scene.GetSystem<engine::Animators>().SetContentDirectory(root.string());
@@ -404,9 +408,14 @@ TEST(ShippedAnimGraphs, EachCharacterKindReachesEveryGameState) {
         expectState("Work");
         a->SetBool("Work", false);
         expectState("Idle");
-        a->SetBool("Text", true);
+        a->SetTrigger("Text");
         expectState("Text");
-        a->SetBool("Text", false);
+        a->SetTrigger("Idle");
+        expectState("Idle");
+        a->SetTrigger("Run");
+        expectState("Run");
+        a->SetTrigger("Text");  // a checked-in visitor passing another desk
+        expectState("Text");
         a->SetTrigger("Run");
         expectState("Run");
         a->SetBool("Carry", true);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -74,4 +75,81 @@ TEST(NavCrowd, GrowsForLateComersWithoutLosingAnyoneOnTheWay) {
     EXPECT_TRUE(first->HasDestination());
     StepUntil(scene, [&] { return first->HasArrived(); }, 60.0);
     EXPECT_TRUE(first->HasArrived());
+}
+
+// Two visitors meeting head-on in a doorway, one leaving and one arriving, must
+// get past each other: the crowd must not hold them nose to nose.
+TEST(NavCrowd, HeadOnPairsPassEachOtherInDoorsAndHalls) {
+    struct Case {
+        const char* name;
+        float door;     // gap in a wall across the way, units; 0 for an open hall
+        float offset;   // sideways offset of the two walkers' lines, units
+    };
+    const Case cases[] = {
+        {"open hall, same line", 0.0f, 0.0f},
+        {"open hall, lines 0.1 apart", 0.0f, 0.1f},
+        {"4-unit gap, same line", 4.0f, 0.0f},
+        {"3-unit gap, same line", 3.0f, 0.0f},
+        {"2-unit door, same line", 2.0f, 0.0f},
+        {"2-unit door, lines 0.05 apart", 2.0f, 0.05f},
+        {"1.6-unit door, same line", 1.6f, 0.0f},
+        {"1.4-unit door, same line", 1.4f, 0.0f},
+        {"2-unit door, short walks", 2.0f, 0.0f},
+        {"2-unit door, nose to nose", 2.0f, 0.0f},
+        {"open hall, nose to nose", 0.0f, 0.0f},
+        {"3-unit gap, nose to nose", 3.0f, 0.0f},
+        {"1.6-unit corridor, same line", 1.6f, 0.0f},
+        {"1.8-unit corridor, same line", 1.8f, 0.0f},
+        {"2-unit corridor, same line", 2.0f, 0.0f},
+        {"2-unit corridor, nose to nose", 2.0f, 0.0f},
+        {"1.5-unit corridor, same line", 1.5f, 0.0f},
+        {"1.4-unit corridor, same line", 1.4f, 0.0f},
+        {"1.5-unit corridor, nose to nose", 1.5f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Scene scene;
+        AddFloor(scene, 0, 0, 20, 20);
+        if (c.door > 0.0f) {
+            const float half = c.door * 0.5f;
+            const float length = std::string(c.name).find("corridor") != std::string::npos ? 6.0f : 0.3f;
+            AddBlocker(scene, -(half + 5.0f), 0.0f, {10.0f, 2.5f, length});
+            AddBlocker(scene, half + 5.0f, 0.0f, {10.0f, 2.5f, length});
+        }
+        const float reach = std::string(c.name).find("short") != std::string::npos ? 1.0f : 6.0f;
+        const float start = std::string(c.name).find("nose") != std::string::npos ? 0.31f : reach;
+        engine::NavAgent* north = AddWalker(scene, {c.offset, 0, start});
+        engine::NavAgent* south = AddWalker(scene, {0, 0, -start});
+        scene.Step(kFrame);
+        ASSERT_TRUE(north->SetDestination({c.offset, 0, -reach}));
+        ASSERT_TRUE(south->SetDestination({0, 0, reach}));
+        const double took = StepUntil(scene, [&] { return north->HasArrived() && south->HasArrived(); }, 60.0);
+        EXPECT_TRUE(north->HasArrived()) << "north walker at z " << north->Object().Position().z;
+        EXPECT_TRUE(south->HasArrived()) << "south walker at z " << south->Object().Position().z;
+        EXPECT_LT(took, 20.0);  // 12 units at 1.5 units/s is 8 s
+    }
+}
+
+// Two walkers pressing into each other (each heading for the other's spot) stand
+// in a jam; sent on past each other at any moment of its remedy, they must get by:
+// the remedy must not leave them walking straight into each other for good.
+TEST(NavCrowd, WalkersJammedNoseToNoseGetPastEachOtherOnceSentOn) {
+    for (int frames = 84; frames <= 96; ++frames) {
+        SCOPED_TRACE(frames);
+        engine::Scene scene;
+        AddFloor(scene, 0, 0, 20, 20);
+        engine::NavAgent* north = AddWalker(scene, {0.0f, 0.0f, 0.3f});
+        engine::NavAgent* south = AddWalker(scene, {0.0f, 0.0f, -0.3f});
+        scene.Step(kFrame);
+        ASSERT_TRUE(north->SetDestination({0.0f, 0.0f, -0.3f}));
+        ASSERT_TRUE(south->SetDestination({0.0f, 0.0f, 0.3f}));
+        for (int i = 0; i < frames; ++i) scene.Step(kFrame);
+        ASSERT_TRUE(north->SetDestination({0.0f, 0.0f, -6.0f}));
+        ASSERT_TRUE(south->SetDestination({0.0f, 0.0f, 6.0f}));
+        StepUntil(scene, [&] { return north->HasArrived() && south->HasArrived(); }, 30.0);
+        EXPECT_TRUE(north->HasArrived()) << "north walker at " << north->Object().Position().x << ", "
+                                         << north->Object().Position().z;
+        EXPECT_TRUE(south->HasArrived()) << "south walker at " << south->Object().Position().x << ", "
+                                         << south->Object().Position().z;
+    }
 }

@@ -223,7 +223,8 @@ TEST(RendererFeatures, ScreensDrawOverTheSceneClippedToTheirRectangles) {
         ImGui::Render();
         engine::Scene* scenes[] = {&v.scene};
         gl.renderer->Render(scenes, kSize);
-        pass.Draw(*ImGui::GetDrawData(), kSize);
+        // UiDrawData is the engine's opaque name for the library's draw data.
+        pass.Draw(*reinterpret_cast<const engine::UiDrawData*>(ImGui::GetDrawData()), kSize);
         const auto pixels = gl.renderer->ReadPixels(kSize);
         EXPECT_TRUE(Near(gl.Pixel(pixels, 60, 50), {255, 0, 255}));
         EXPECT_TRUE(Near(gl.Pixel(pixels, 175, 50), {0, 255, 255})) << "inside the clip";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "engine/platform/Log.h"
@@ -24,6 +25,59 @@ Routine CountEvery(double seconds, int* counter) {
         co_await Wait(seconds);
         ++*counter;
     }
+}
+
+// Holds `token` in its frame until it ends.
+Routine HoldFor(std::shared_ptr<int> token, double seconds) {
+    co_await Wait(seconds);
+    ++*token;
+}
+
+TEST_F(Routines, ARoutineNeverStartedFreesItsFrameAndTheArgumentsCopiedIntoIt) {
+    auto token = std::make_shared<int>(0);
+    {
+        Routine dropped = HoldFor(token, 1.0);
+        EXPECT_EQ(token.use_count(), 2);  // the frame holds its copy
+    }
+    EXPECT_EQ(token.use_count(), 1);
+    auto* asleep = MakeProbe();
+    asleep->Object().SetActive(false);
+    EXPECT_EQ(asleep->StartRoutine(HoldFor(token, 1.0)), 0u);  // refused: freed at once
+    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_EQ(*token, 0);
+}
+
+// A component with a member routine, which holds its `this`.
+class Ticker final : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "TestTicker";
+    int ticks = 0;
+    Routine Tick() {
+        co_await NextFrame();
+        ++ticks;
+    }
+};
+
+TEST_F(Routines, AMemberRoutineKnowsItsOwnerAndAFreeOneHasNone) {
+    auto* ticker = scene.CreateObject("Ticker")->AddComponent<Ticker>();
+    Routine member = ticker->Tick();
+    EXPECT_EQ(member.Owner(), ticker);
+    int counter = 0;
+    EXPECT_EQ(CountEvery(1.0, &counter).Owner(), nullptr);
+    EXPECT_NE(ticker->StartRoutine(std::move(member)), 0u);
+    Step(2);
+    EXPECT_EQ(ticker->ticks, 1);
+}
+
+TEST_F(Routines, StartingAnotherComponentsMemberRoutineStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is a debug assertion";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto* ticker = scene.CreateObject("Ticker")->AddComponent<Ticker>();
+    auto* other = MakeProbe();
+    EXPECT_DEATH(other->StartRoutine(ticker->Tick()), "another component's member routine");
+#endif
 }
 
 TEST_F(Routines, HundredthOfASecondWaitEndsOnTheNextFrameAtHundredFps) {

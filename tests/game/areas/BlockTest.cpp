@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/render/WorldLabel.h"
@@ -6,6 +8,7 @@
 #include "game/core/SaveKeys.h"
 #include "tests/game/GameBuilders.h"
 #include "tests/game/GameWorld.h"
+#include "tests/game/stations/StationBuilders.h"
 
 namespace {
 
@@ -178,21 +181,95 @@ TEST(Block, AnUnlockedAreaSwitchesToItsContent) {
     EXPECT_TRUE(area->blockObj->ActiveSelf());
 }
 
-TEST(Block, ListsRemoveTheFirstEqualEntryAndIgnoreAbsentOnes) {
+// A first-aid room with two beds and a seat, started.
+struct Ward {
+    explicit Ward(GameWorld& world) : area(AddArea(world.Scene(), "Ward")) {
+        bedA = AddBed(world.Scene(), area, "BedA", game::BedType::Virus, {0.0f, 0.0f, 0.0f});
+        bedB = AddBed(world.Scene(), area, "BedB", game::BedType::Virus, {0.0f, 0.0f, 5.0f});
+        seat = AddSeat(world.Scene(), area, "Seat", game::CustomerType::FirstAid, {5.0f, 0.0f, 0.0f});
+        world.Step();
+    }
+    game::Block* area;
+    game::Bed* bedA;
+    game::Bed* bedB;
+    game::SittingTrigger* seat;
+};
+
+TEST(Block, ABedMovesBetweenFreeAndOccupiedAndIsNeverInBoth) {
     GameWorld world;
-    game::Block* a = AddArea(world.Scene(), "A");
-    game::Block* b = AddArea(world.Scene(), "B");
-    std::vector<engine::Ref<game::Block>> list;
-    game::ListAdd(list, a);
-    game::ListAdd(list, b);
-    game::ListAdd(list, a);
-    game::ListRemove(list, a);
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].Get(), b);
-    EXPECT_EQ(list[1].Get(), a);
-    game::Block* absent = AddArea(world.Scene(), "C");
-    game::ListRemove(list, absent);
-    EXPECT_EQ(list.size(), 2u);
+    Ward w(world);
+    ASSERT_EQ(w.area->waitingBeds.size(), 2u);
+    w.area->MarkBedOccupied(w.bedA);
+    EXPECT_FALSE(w.area->waitingBeds.Contains(w.bedA));
+    EXPECT_TRUE(w.area->medicatingBeds.Contains(w.bedA));
+    w.area->FreeBed(w.bedA);
+    EXPECT_TRUE(w.area->waitingBeds.Contains(w.bedA));
+    EXPECT_TRUE(w.area->medicatingBeds.empty());
+    w.area->ReserveBed(w.bedA);
+    w.area->MarkBedOccupied(w.bedA);  // reserved first, laid on later
+    EXPECT_EQ(w.area->waitingBeds.Count(w.bedA) + w.area->medicatingBeds.Count(w.bedA), 1u);
+}
+
+TEST(Block, AFreedStationJoinsTheEndAndReservingAnAbsentOneChangesNothing) {
+    GameWorld world;
+    Ward w(world);
+    w.area->ReserveBed(w.bedA);
+    w.area->ReserveBed(w.bedA);
+    ASSERT_EQ(w.area->waitingBeds.size(), 1u);
+    w.area->FreeBed(w.bedA);
+    ASSERT_EQ(w.area->waitingBeds.size(), 2u);
+    EXPECT_EQ(w.area->waitingBeds[0].Get(), w.bedB);
+    EXPECT_EQ(w.area->waitingBeds[1].Get(), w.bedA);
+}
+
+TEST(Block, ASeatIsFreeOrUsedAndARandomReservationTakesItOut) {
+    GameWorld world;
+    Ward w(world);
+    w.area->MarkChairUsed(w.seat);
+    EXPECT_TRUE(w.area->usedChairs.Contains(w.seat));
+    EXPECT_TRUE(w.area->waitingChairs.empty());
+    EXPECT_EQ(w.area->ReserveRandomChair(world.random), nullptr);
+    w.area->FreeChair(w.seat);
+    EXPECT_TRUE(w.area->usedChairs.empty());
+    EXPECT_EQ(w.area->ReserveRandomChair(world.random), w.seat);
+    EXPECT_TRUE(w.area->waitingChairs.empty());
+}
+
+TEST(BlockDeathTest, AStationListedTwiceStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is a debug assertion";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Row {
+        const char* what;
+        std::function<void(Ward&)> twice;
+    };
+    const Row rows[] = {
+        {"a free bed freed again", [](Ward& w) { w.area->FreeBed(w.bedA); }},
+        {"a free bed occupied and freed twice",
+         [](Ward& w) {
+             w.area->MarkBedOccupied(w.bedA);
+             w.area->FreeBed(w.bedA);
+             w.area->FreeBed(w.bedA);
+         }},
+        {"a free seat freed again", [](Ward& w) { w.area->FreeChair(w.seat); }},
+        {"a used seat marked used again",
+         [](Ward& w) {
+             w.area->MarkChairUsed(w.seat);
+             w.area->MarkChairUsed(w.seat);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_DEATH(
+            {
+                GameWorld world;
+                Ward w(world);
+                row.twice(w);
+            },
+            "more than one of its area's lists");
+    }
+#endif
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(SaveLayout, AfterPlayTheStoreHoldsOnlyLayoutKeysOfTheirTypes) {
     AddPlayer(scene);
 
     world.Step();
-    game::UiManager::instance->TapToStart();
+    game::UiManager::In(scene)->TapToStart();
     area->IncreaseUpgradeLevel(game::save::kPlayerCapacity);
     area->AddOfficeWorker();
     world.StepSeconds(12.0);

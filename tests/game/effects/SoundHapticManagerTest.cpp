@@ -58,7 +58,7 @@ struct Effects {
 TEST(SoundHapticManager, EveryRecordGetsItsOwnSourceOnTheManagersGroup) {
     GameWorld world;
     Effects fx(world);
-    EXPECT_EQ(SoundHapticManager::instance, fx.manager);
+    EXPECT_EQ(SoundHapticManager::In(world.Scene()), fx.manager);
     EXPECT_NE(&fx.Source(0), &fx.Source(1));
     EXPECT_EQ(&fx.Source(0).Object(), &fx.manager->Object());
     EXPECT_EQ(fx.Source(0).clip, "Cash");
@@ -179,7 +179,7 @@ TEST(SoundHapticManager, RandomMoneySoundsAreMoneyOneToEightEquallyOften) {
     world.Scene().CreateObject("Sound")->AddComponent<SoundHapticManager>();  // no records: each request warns
     world.Step();
     engine::ScopedLogCapture log;
-    for (int i = 0; i < 8000; ++i) SoundHapticManager::instance->PlayRandomMoneySound();
+    for (int i = 0; i < 8000; ++i) SoundHapticManager::In(world.Scene())->PlayRandomMoneySound();
     std::map<std::string, int> counts;
     for (const engine::LogLine& line : log.Lines()) counts[line.text]++;
     ASSERT_EQ(counts.size(), 8u);

@@ -139,7 +139,7 @@ TEST(Payment, AWalletEqualToThePriceStillUnlocksOnTheNextStepAfterSteppingOff) {
             EXPECT_EQ(world.store.GetInt("Ward Bed1", 0), 1);
             EXPECT_FALSE(ward.bed->holder->ActiveSelf());
             EXPECT_TRUE(ward.bed->bed->ActiveSelf());
-            EXPECT_TRUE(game::ListContains(ward.area->waitingBeds, ward.bed));
+            EXPECT_TRUE(ward.area->waitingBeds.Contains(ward.bed));
         } else {
             EXPECT_EQ(world.store.GetInt("Ward Door", 0), 1);
             EXPECT_FALSE(ward.door->holderObj->ActiveSelf());
@@ -175,6 +175,118 @@ TEST(Payment, StandingOnAPadPaysInOnlyWithCashAndResumesWhereItStopped) {
     world.StepSeconds(3.0);
     EXPECT_EQ(again.player->cashAmount, 1000 - stored);
     EXPECT_EQ(world.store.GetInt("Ward Door", 0), 1);
+}
+
+// Two locks of one kind side by side, each with its pad, priced `priceA` and `priceB`.
+struct TwoPads {
+    TwoPads(GameWorld& world, Target kind, int32_t priceA, int32_t priceB, int32_t cash) : world(world), kind(kind) {
+        world.store.SetInt("TotalCash", cash);
+        area = AddArea(world.Scene(), "Ward");
+        a = AddLock("A", kPadA, priceA);
+        b = AddLock("B", kPadB, priceB);
+        player = AddPlayer(world.Scene(), {0.0f, 0.0f, 50.0f});
+        world.Step();
+    }
+    engine::SceneObject* AddLock(const std::string& name, glm::vec3 pad, int32_t price) {
+        engine::Scene& scene = world.Scene();
+        engine::SceneObject* o = scene.CreateObject(name, &area->Object());
+        o->SetPosition(pad);
+        if (kind == Target::Bed) {
+            auto* bed = o->AddComponent<game::Bed>();
+            bed->unlockPrice = price;
+            bed->holder = scene.CreateObject("Holder", o);
+            bed->bed = scene.CreateObject("Model", o);
+            bed->bed->SetActive(false);
+            AddVolume(scene, "BedHolderTrigger", "Trigger", pad, bed->holder.Get());
+        } else {
+            auto* lock = o->AddComponent<game::ObjectLock>();
+            lock->unlockPrice = price;
+            lock->holderObj = scene.CreateObject("Holder", o);
+            AddVolume(scene, "ObjectTrigger", "Trigger", pad, o);
+        }
+        return o;
+    }
+    bool Unlocked(const engine::SceneObject* lock) const {
+        return world.store.GetInt("Ward " + lock->Name(), 0) == 1 && !lock->FindChild("Holder")->ActiveSelf();
+    }
+    static constexpr glm::vec3 kPadA{0.0f, 0.0f, 0.0f};  // pads 2 wide: A spans x -1..1, B 0.5..2.5
+    static constexpr glm::vec3 kPadB{1.5f, 0.0f, 0.0f};
+    static constexpr glm::vec3 kOnBoth{0.75f, 0.0f, 0.0f};  // the body spans x 0.45..1.05
+    static constexpr glm::vec3 kOnAOnly{-0.5f, 0.0f, 0.0f};
+    static constexpr glm::vec3 kOnBOnly{2.0f, 0.0f, 0.0f};
+    GameWorld& world;
+    Target kind;
+    game::Block* area;
+    engine::SceneObject* a;
+    engine::SceneObject* b;
+    game::PlayerController* player;
+};
+
+// Pads closer together than the body, as the rack pads are: standing at kOnBoth
+// touches both, and the payment runs into A, whose pad joined first.
+TEST(Payment, TheLastPaymentUnlocksEvenWhenThePlayerLeavesItsPadForAnotherInTheSamePhysicsStep) {
+    for (Target kind : {Target::Bed, Target::Object}) {
+        SCOPED_TRACE(Name(kind));
+        GameWorld world;
+        TwoPads pads(world, kind, 1, 50, 20);
+        pads.player->Object().SetPosition(TwoPads::kOnBoth);
+        // The one payment of A: its price is 0, the unlock comes on the next step.
+        for (int i = 0; i < 5 && world.store.GetInt("Ward A_remainPrice", -1) != 0; ++i) world.Step();
+        ASSERT_EQ(world.store.GetInt("Ward A_remainPrice", -1), 0);
+        ASSERT_FALSE(pads.Unlocked(pads.a));
+        pads.player->Object().SetPosition(TwoPads::kOnBOnly);  // off A while staying on B: one physics step
+        world.Step(3);
+        EXPECT_TRUE(pads.Unlocked(pads.a));
+        EXPECT_LT(world.store.GetInt("Ward B_remainPrice", 50), 50);  // and B is being paid
+        EXPECT_TRUE(kind == Target::Object || pads.area->waitingBeds.size() == 1);
+    }
+}
+
+TEST(Payment, LeavingTheOtherPadRestartsThePaymentWithoutASecondOneBesideIt) {
+    for (Target kind : {Target::Bed, Target::Object}) {
+        SCOPED_TRACE(Name(kind));
+        GameWorld world;
+        TwoPads pads(world, kind, 50, 50, 100);
+        pads.player->Object().SetPosition(TwoPads::kOnBoth);
+        world.Step(4);
+        const int32_t before = world.store.GetInt("Ward A_remainPrice", 50);
+        pads.player->Object().SetPosition(TwoPads::kOnAOnly);  // off B: the flag clears, A's payment restarts
+        world.Step(10);
+        const int32_t paid = before - world.store.GetInt("Ward A_remainPrice", 50);
+        EXPECT_GE(paid, 9);
+        EXPECT_LE(paid, 10);  // one step a frame, not two
+        EXPECT_EQ(world.store.GetInt("Ward B_remainPrice", 50), 50);
+    }
+}
+
+TEST(Payment, AStoredRemainingPriceOfZeroWithoutTheFlagIsUnlockedAtStart) {
+    for (Target target : {Target::Bed, Target::Object}) {
+        SCOPED_TRACE(Name(target));
+        GameWorld world;
+        const std::string key = target == Target::Bed ? "Ward Bed1" : "Ward Door";
+        world.store.SetInt(key + "_remainPrice", 0);  // quit between the last payment and the unlock
+        Ward ward(world, 40, 100);
+        EXPECT_EQ(world.store.GetInt(key, 0), 1);
+        if (target == Target::Bed) {
+            EXPECT_FALSE(ward.bed->holder->ActiveSelf());
+            EXPECT_TRUE(ward.bed->bed->ActiveSelf());
+            EXPECT_TRUE(ward.area->waitingBeds.Contains(ward.bed));
+        } else {
+            EXPECT_FALSE(ward.door->holderObj->ActiveSelf());
+        }
+    }
+}
+
+TEST(Payment, AStoredPartialPriceOrNoneAtAllStaysLocked) {
+    for (int32_t stored : {-1, 5}) {
+        SCOPED_TRACE(stored);
+        GameWorld world;
+        if (stored >= 0) world.store.SetInt("Ward Door_remainPrice", stored);
+        Ward ward(world, 40, 100);
+        EXPECT_EQ(world.store.GetInt("Ward Door", 0), 0);
+        EXPECT_TRUE(ward.door->holderObj->ActiveSelf());
+        EXPECT_EQ(ward.door->unlockPrice, stored >= 0 ? stored : 40);
+    }
 }
 
 // A station that runs payouts, as the desks and beds do.

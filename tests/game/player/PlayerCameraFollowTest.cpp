@@ -76,7 +76,6 @@ TEST(PlayerCameraFollow, TheCameraSettlesAtItsOffsetOnceThePlayerStops) {
     player->SetPosition({30.0f, 0.0f, 40.0f});
     world.Step(40);
     ExpectNear(camera->Position(), {30.0f, 12.0f, 32.0f});
-    EXPECT_EQ(PlayerCameraFollow::instance, camera->GetComponent<PlayerCameraFollow>());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST(PlayerController, TheWalletIsReadFromTheStoreAndTokensStartAtZero) {
     world.store.SetInt("TotalCash", 321);
     game::PlayerController* player = AddPlayer(world.Scene());
     world.Step();
-    EXPECT_EQ(game::PlayerController::instance, player);
+    EXPECT_EQ(game::PlayerController::In(world.Scene()), player);
     EXPECT_EQ(player->cashAmount, 321);
     EXPECT_EQ(player->btcAmount, 0.0f);
     EXPECT_EQ(player->btcTVLAmount, 0.0f);
@@ -62,7 +62,7 @@ TEST(PlayerController, SaveNowAndLeavingTheSceneKeepCashEarnedInTheLastSecond) {
     player->cashAmount = 95;
     world.Reload();  // a retry or a quit, inside the autosave's second
     EXPECT_EQ(world.store.GetInt("TotalCash", 0), 95);
-    EXPECT_EQ(game::PlayerController::instance, nullptr);
+    EXPECT_EQ(game::PlayerController::In(world.Scene()), nullptr);
 }
 
 TEST(PlayerController, AddCashStoresAtOnceSaturatesAndAsksForItsEffect) {

@@ -69,7 +69,7 @@ TEST(PlayerTriggers, StandingOnABedsPadPaysItOpenAndFreesIt) {
     EXPECT_EQ(world.store.GetInt("FirstAid Bed2", 0), 1);
     EXPECT_TRUE(bed->bed->ActiveSelf());
     EXPECT_FALSE(bed->holder->ActiveSelf());
-    EXPECT_TRUE(game::ListContains(ward->waitingBeds, bed));
+    EXPECT_TRUE(ward->waitingBeds.Contains(bed));
 
     world.Reload();  // an unlocked bed is free again after a restart
     game::Block* again = AddArea(world.Scene(), "FirstAid");
@@ -79,7 +79,7 @@ TEST(PlayerTriggers, StandingOnABedsPadPaysItOpenAndFreesIt) {
     bed2->bed->SetActive(false);
     world.Step();
     EXPECT_TRUE(bed2->bed->ActiveSelf());
-    EXPECT_TRUE(game::ListContains(again->waitingBeds, bed2));
+    EXPECT_TRUE(again->waitingBeds.Contains(bed2));
 }
 
 TEST(PlayerTriggers, ReEnteringAPickUpQuicklyDoesNotSpeedItUp) {

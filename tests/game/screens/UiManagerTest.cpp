@@ -51,7 +51,7 @@ struct Hud {
         engine::SceneLoader loader(registry, "content/prefabs");
         const engine::SceneLoadResult result = loader.LoadFile("tests/game/fixtures/hud.json", world.Scene());
         EXPECT_TRUE(result.Ok()) << (result.errors.empty() ? "" : result.errors.front());
-        ui = UiManager::instance;
+        ui = UiManager::In(world.Scene());
     }
     engine::Label& Text(const char* name) { return *ui->Object().FindChild(name)->GetComponent<engine::Label>(); }
     engine::ComponentRegistry registry;
@@ -62,8 +62,8 @@ TEST(UiManager, TotalsShowTheWalletAsAPlainNumberAtEveryFixedStep) {
     GameWorld world;
     Hud hud(world);
     world.Step();
-    game::PlayerController::instance->cashAmount = 12345;
-    game::PlayerController::instance->btcAmount = 0.25f;
+    game::PlayerController::In(world.Scene())->cashAmount = 12345;
+    game::PlayerController::In(world.Scene())->btcAmount = 0.25f;
     world.Step(2);
     EXPECT_EQ(hud.Text("Cash").text, "12345");
     EXPECT_EQ(hud.Text("Tokens").text, "0.25000");
@@ -120,16 +120,17 @@ TEST(UiManager, TheJoystickMoveEventsReachThePlayer) {
     engine::Joystick joystick;
     world.Scene().GetSystem<engine::Devices>().joystick = &joystick;
     world.Step();
+    hud.ui->TapToStart();
     engine::InputEvent key;
     key.type = engine::InputEvent::Type::KeyDown;
     key.key = engine::Key::W;
     joystick.Consume(key);
     world.Step();
-    EXPECT_TRUE(game::PlayerController::instance->running);
+    EXPECT_TRUE(game::PlayerController::In(world.Scene())->running);
     key.type = engine::InputEvent::Type::KeyUp;
     joystick.Consume(key);
     world.Step();
-    EXPECT_FALSE(game::PlayerController::instance->running);
+    EXPECT_FALSE(game::PlayerController::In(world.Scene())->running);
 }
 
 // A review service whose steps the test completes by hand.
@@ -219,15 +220,15 @@ TEST(UiManager, TheBootSceneLoadsTheGameAndRetryReloadsIt) {
     scenes.Step(kFrame);
     ASSERT_EQ(scenes.ActiveIndex(), 1u);
     scenes.Step(kFrame);
-    UiManager::instance->TapToStart();
-    game::PlayerController::instance->cashAmount = 77;
-    UiManager::instance->retryButton->onClick.Fire();
+    UiManager::In(*scenes.Active())->TapToStart();
+    game::PlayerController::In(*scenes.Active())->cashAmount = 77;
+    UiManager::In(*scenes.Active())->retryButton->onClick.Fire();
     scenes.Step(kFrame);
     EXPECT_EQ(scenes.LoadCount(), 3);
     scenes.Step(kFrame);
-    EXPECT_FALSE(UiManager::instance->tapToStart);
-    EXPECT_TRUE(UiManager::instance->startPanel->ActiveSelf());
-    EXPECT_EQ(game::PlayerController::instance->cashAmount, 77);
+    EXPECT_FALSE(UiManager::In(*scenes.Active())->tapToStart);
+    EXPECT_TRUE(UiManager::In(*scenes.Active())->startPanel->ActiveSelf());
+    EXPECT_EQ(game::PlayerController::In(*scenes.Active())->cashAmount, 77);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(AuthoredStations, AnAuthoredComplexLoadsAndItsFirstVisitorHeadsForTheDesk) 
     EXPECT_EQ(officer->dataKey, "TicketCounter Desk");
     EXPECT_EQ(seat->dataKey, "Lobby Lobby Seat");
     EXPECT_EQ(table->progressText->text, "0%");
-    ASSERT_NE(game::SpawnManager::instance, nullptr);
+    ASSERT_NE(game::SpawnManager::In(scene), nullptr);
     world.StepSeconds(0.6);
     engine::SceneObject* visitors = scene.Find("Visitors");
     ASSERT_EQ(visitors->ChildCount(), 2u);  // the spawner and its first visitor

@@ -52,23 +52,23 @@ TEST(Bed, OccupyingShowsOneFigureAndTheRequestAndMovesTheBedToTheBusyList) {
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(w.bed->progressText->Object().Parent()->ActiveSelf());
     EXPECT_TRUE(w.area->waitingBeds.empty());
-    EXPECT_TRUE(game::ListContains(w.area->medicatingBeds, w.bed));
+    EXPECT_TRUE(w.area->medicatingBeds.Contains(w.bed));
 }
 
-TEST(Bed, AServicePausedAt37PercentResumesThere) {
+TEST(Bed, LeftAt37PercentTheStepUnderWayStillCountsAndTheServiceResumesAt38) {
     GameWorld world;
     Ward w(world, game::BedType::Virus);
     w.bed->OccupyBed();
     w.bed->StartMedicate(&w.player->Object());
     ASSERT_TRUE(StepUntil(world, [&] { return w.Stored(world) >= 37; }, 5.0));
-    w.bed->StopMedicate();
+    w.bed->StopMedicate();  // the step to 38 has begun
     world.StepSeconds(1.0);
-    EXPECT_EQ(w.Stored(world), 37);
+    EXPECT_EQ(w.Stored(world), 38);
     EXPECT_FALSE(w.bed->isMedicating);
     w.bed->StartMedicate(&w.player->Object());
-    EXPECT_EQ(w.bed->progressText->text, "37%");
-    ASSERT_TRUE(StepUntil(world, [&] { return w.Stored(world) != 37; }, 1.0));
-    EXPECT_EQ(w.Stored(world), 38);
+    EXPECT_EQ(w.bed->progressText->text, "38%");
+    ASSERT_TRUE(StepUntil(world, [&] { return w.Stored(world) != 38; }, 1.0));
+    EXPECT_EQ(w.Stored(world), 39);
     ASSERT_TRUE(StepUntil(world, [&] { return w.bed->isMedicated; }, 5.0));
 }
 
@@ -95,7 +95,7 @@ TEST(Bed, AFinishedServicePaysFiveToNineReleasesAVisitorAndFreesTheBed) {
     EXPECT_FALSE(w.bed->isFull);
     EXPECT_EQ(w.bed->requestType, game::BedRequestType::None);
     EXPECT_FALSE(w.bed->progressText->Object().Parent()->ActiveSelf());
-    EXPECT_TRUE(game::ListContains(w.area->waitingBeds, w.bed));
+    EXPECT_TRUE(w.area->waitingBeds.Contains(w.bed));
     EXPECT_TRUE(w.area->medicatingBeds.empty());
     std::vector<game::Customer*> out = LiveVisitors(world.Scene(), *w.spawner);
     ASSERT_EQ(out.size(), 1u);
@@ -129,12 +129,12 @@ TEST(Bed, AHotelStayRunsByItselfPaysFourPerStarAndLeavesTheRoomToBeCleaned) {
         world.StepSeconds(1.0);
         EXPECT_EQ(w.player->cashAmount, row.pay);
         EXPECT_TRUE(w.area->waitingBeds.empty());
-        EXPECT_TRUE(game::ListContains(w.spawner->roomsWaitingToClean, w.bed));
+        EXPECT_TRUE(w.spawner->roomsWaitingToClean.Contains(w.bed));
         EXPECT_TRUE(clean->Object().ActiveSelf());
     }
 }
 
-TEST(Clean, LeavingHalfWayKeepsTheProgressAndFinishingPaysAndGivesTheBedBack) {
+TEST(Clean, LeavingHalfWayKeepsTheProgressWithTheStepUnderWayAndFinishingPaysAndGivesTheBedBack) {
     GameWorld world;
     Ward w(world, game::BedType::Hotel, "Room1");
     game::Clean* clean = AddCleaning(world.Scene(), w.area, w.bed, {5.0f, 0.0f, 10.0f});
@@ -147,12 +147,12 @@ TEST(Clean, LeavingHalfWayKeepsTheProgressAndFinishingPaysAndGivesTheBedBack) {
     ASSERT_TRUE(StepUntil(world, [&] { return world.store.GetInt(clean->dataKey + "_progress", 0) >= 50; }, 5.0));
     w.player->Object().SetPosition(kAway);
     world.StepSeconds(1.0);
-    EXPECT_EQ(world.store.GetInt(clean->dataKey + "_progress", 0), 50);
+    EXPECT_EQ(world.store.GetInt(clean->dataKey + "_progress", 0), 51);
     w.player->Object().SetPosition(station);
     world.StepSeconds(2.5);
     EXPECT_FALSE(clean->isMedicated);
     ASSERT_TRUE(StepUntil(world, [&] { return clean->isMedicated; }, 1.5));
-    EXPECT_TRUE(game::ListContains(w.area->waitingBeds, w.bed));
+    EXPECT_TRUE(w.area->waitingBeds.Contains(w.bed));
     EXPECT_TRUE(w.spawner->roomsWaitingToClean.empty());
     world.StepSeconds(1.0);
     EXPECT_GE(w.player->cashAmount - afterStay, 10);
@@ -193,7 +193,8 @@ TEST(Bed, AVisitorIgnoresABedSomeoneElseFilled) {
     visitor->Object().SetPosition(kBedAt);
     world.Step(3);
     EXPECT_TRUE(visitor->Object().ActiveSelf());
-    w.bed->isFull = false;  // free again: now it lies down
+    w.bed->isFull = false;  // free again, as a finished service leaves it: now it lies down
+    w.area->FreeBed(w.bed);
     visitor->Object().SetPosition(kAway);
     world.Step(3);
     visitor->Object().SetPosition(kBedAt);

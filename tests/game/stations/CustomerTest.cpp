@@ -73,6 +73,18 @@ TEST(Customer, AFirstAidVisitorShowsTheVirusAndResettingIssuesHidesEveryIcon) {
     EXPECT_FALSE(v.visitor->issueTypeRoot->FindChild("Security")->ActiveSelf());
 }
 
+TEST(Customer, AFirstAidVisitorWalksToItsSeatWithoutTheVirus) {
+    GameWorld world;
+    OneVisitor v(world);
+    v.spawner->firstAidBlock = AddArea(world.Scene(), "FirstAid");
+    AddSeat(world.Scene(), v.spawner->firstAidBlock.Get(), "Seat1", game::CustomerType::FirstAid, {4.0f, 0.0f, 5.0f});
+    world.Step();
+    v.visitor->GoToFirstAidRoom();
+    EXPECT_EQ(v.visitor->customerType, game::CustomerType::FirstAid);
+    EXPECT_EQ(v.visitor->CurrentNavTarget(), "FirstAid FirstAid Seat1");
+    EXPECT_FALSE(v.visitor->virus->ActiveSelf());
+}
+
 TEST(Customer, AnExitVolumeRemovesTheVisitorAtTheEndOfTheFrame) {
     GameWorld world;
     OneVisitor v(world);

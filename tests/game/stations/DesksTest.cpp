@@ -26,7 +26,7 @@ struct Desks {
         spawner->immigrationBlock = immigration;
     }
     game::Customer* SpawnFor(GameWorld& world, game::Officer* officer) {
-        game::ListRemove(counter->waitingOfficers, officer);
+        counter->ReserveOfficer(officer);
         game::Customer* visitor = spawner->Spawn(officer);
         world.Step();
         return visitor;
@@ -74,7 +74,7 @@ TEST(Officer, ProcessingTakesOneSecondDividedByTheWorkingSpeed) {
         EXPECT_EQ(visitor->status, game::Customer::kPassportIssue);
         EXPECT_TRUE(visitor->isActive);
         EXPECT_TRUE(visitor->issueTypeRoot->FindChild("TicketCounter")->ActiveSelf());
-        EXPECT_TRUE(game::ListContains(d.counter->waitingCustomers, visitor));
+        EXPECT_TRUE(d.counter->waitingCustomers.Contains(visitor));
     }
 }
 
@@ -86,19 +86,19 @@ TEST(Officer, APassportPaysFiveToNineFreesTheDeskAndSendsTheVisitorToAPoliceDesk
     game::Customer* visitor = d.SpawnFor(world, d.officerA);
     d.MoveTo(world, visitor, {0.0f, 0.0f, 10.0f});
     world.StepSeconds(1.2);
-    d.officerA->ResolveIssue(nullptr);
+    d.officerA->ResolveIssue(&player->Object());
     world.StepSeconds(1.0);
     EXPECT_GE(player->cashAmount, 5);
     EXPECT_LE(player->cashAmount, 9);
     EXPECT_FALSE(d.officerA->isMissingPartport);
-    EXPECT_TRUE(game::ListContains(d.counter->waitingOfficers, d.officerA));
+    EXPECT_TRUE(d.counter->waitingOfficers.Contains(d.officerA));
     EXPECT_TRUE(d.counter->waitingCustomers.empty());
     EXPECT_EQ(visitor->status, game::Customer::kNoIssue);
     EXPECT_FALSE(visitor->issueTypeRoot->FindChild("TicketCounter")->ActiveSelf());
     EXPECT_EQ(visitor->CurrentNavTarget(), "Immigration Police");
     EXPECT_TRUE(d.immigration->waitingPolices.empty());
     const int32_t paid = player->cashAmount;
-    d.officerA->ResolveIssue(nullptr);  // a second passport for the same visitor
+    d.officerA->ResolveIssue(&player->Object());  // a second passport for the same visitor
     world.StepSeconds(1.0);
     EXPECT_EQ(player->cashAmount, paid);
     EXPECT_EQ(d.counter->waitingOfficers.size(), 2u);  // both desks, each once
@@ -108,7 +108,7 @@ TEST(Officer, AVisitorReleasedWithNoDeskAndNoSeatFreeStaysThenLeavesAfterAWhile)
     GameWorld world;
     Desks d(world);
     world.Step();
-    d.immigration->waitingPolices.clear();
+    ReserveEvery(*d.immigration, d.immigration->waitingPolices, &game::Block::ReservePolice);
     game::Customer* visitor = d.SpawnFor(world, d.officerA);
     d.MoveTo(world, visitor, {0.0f, 0.0f, 10.0f});
     world.StepSeconds(1.2);
@@ -148,12 +148,12 @@ TEST(Police, ProcessingTakesTwoSecondsAndThenHoldsOrSendsTheVisitorOn) {
             ++held;
             EXPECT_EQ(visitor->customerType, game::CustomerType::Security);
             EXPECT_EQ(visitor->myPolice.Get(), d.police);
-            EXPECT_TRUE(game::ListContains(d.immigration->waitingCustomers, visitor));
+            EXPECT_TRUE(d.immigration->waitingCustomers.Contains(visitor));
             EXPECT_TRUE(d.immigration->waitingPolices.empty());
         } else {
             ++passed;
             EXPECT_EQ(visitor->customerType, game::CustomerType::FirstAid);  // no table, no first-aid seat
-            EXPECT_TRUE(game::ListContains(d.immigration->waitingPolices, d.police));
+            EXPECT_TRUE(d.immigration->waitingPolices.Contains(d.police));
         }
     }
     EXPECT_GT(held, 0);

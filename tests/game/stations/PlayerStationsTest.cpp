@@ -52,7 +52,7 @@ TEST(PlayerStations, ACarriedPersonIsLaidOnlyOnAFreeBedOfItsKind) {
     EXPECT_TRUE(bed->isFull);
     EXPECT_TRUE(bed->requestType == game::BedRequestType::Syringer || bed->requestType == game::BedRequestType::Drug);
     EXPECT_TRUE(f.player->listCarry.empty());
-    EXPECT_TRUE(game::ListContains(ward->medicatingBeds, bed));
+    EXPECT_TRUE(ward->medicatingBeds.Contains(bed));
     f.player->TakeVisitorIntoHands(game::CustomerType::FirstAid);
     f.WalkInto({0.0f, 0.0f, 10.0f});  // full now
     EXPECT_EQ(f.player->listCarry.size(), 1u);
@@ -93,15 +93,15 @@ TEST(PlayerStations, AFirstAidPatientLeavesItsSeatOnlyWhileTheRoomHasAFreeBed) {
     world.Step();
     seat->SitDown();
     EXPECT_TRUE(seat->virus->ActiveSelf());
-    ward->waitingBeds.clear();
+    ReserveEvery(*ward, ward->waitingBeds, &game::Block::ReserveBed);
     f.WalkInto({0.0f, 0.0f, 10.0f});
     EXPECT_TRUE(seat->isActive);
     EXPECT_TRUE(f.player->listCarry.empty());
-    game::ListAdd(ward->waitingBeds, bed);
+    ward->FreeBed(bed);
     f.WalkInto({0.0f, 0.0f, 10.0f});
     EXPECT_FALSE(seat->isActive);
     EXPECT_EQ(f.player->carryType, game::PlayerCarryObjType::Person_Virus);
-    EXPECT_TRUE(game::ListContains(ward->waitingChairs, seat));
+    EXPECT_TRUE(ward->waitingChairs.Contains(seat));
 }
 
 TEST(PlayerStations, ARestaurantGuestOnALobbySeatIsTakenWhileTheRestaurantHasAFreeTable) {
@@ -114,10 +114,10 @@ TEST(PlayerStations, ARestaurantGuestOnALobbySeatIsTakenWhileTheRestaurantHasAFr
     f.spawner->restaurantBlock = restaurant;
     world.Step();
     seat->SitDown();
-    restaurant->waitingBeds.clear();
+    ReserveEvery(*restaurant, restaurant->waitingBeds, &game::Block::ReserveBed);
     f.WalkInto({0.0f, 0.0f, 10.0f});
     EXPECT_TRUE(seat->isActive);
-    game::ListAdd(restaurant->waitingBeds, table);
+    restaurant->FreeBed(table);
     f.WalkInto({0.0f, 0.0f, 10.0f});
     EXPECT_FALSE(seat->isActive);
     EXPECT_EQ(f.player->carryType, game::PlayerCarryObjType::Person_Restaurant);
@@ -130,14 +130,14 @@ TEST(PlayerStations, AHeldVisitorIsEscortedOnlyWithFittingHandsAndItsDeskIsFreed
     game::Police* desk = AddPolice(world.Scene(), immigration, "Police", {20.0f, 0.0f, 0.0f});
     f.spawner->immigrationBlock = immigration;
     world.Step();
-    game::ListRemove(immigration->waitingPolices, desk);
+    immigration->ReservePolice(desk);
     game::Customer* visitor = f.spawner->SpawnAt({0.0f, 0.0f, 10.0f});
     world.Step();
     visitor->status = game::Customer::kSecurityIssue;
     visitor->customerType = game::CustomerType::Security;
     visitor->myPolice = desk;
     visitor->isActive = true;
-    game::ListAdd(immigration->waitingCustomers, visitor);
+    immigration->HoldCustomer(visitor);
     f.Hold("Pliers", game::PlayerCarryObjType::Pliers);
     f.WalkInto({0.0f, 0.0f, 10.0f});
     EXPECT_TRUE(visitor->Object().ActiveSelf());
@@ -146,7 +146,7 @@ TEST(PlayerStations, AHeldVisitorIsEscortedOnlyWithFittingHandsAndItsDeskIsFreed
     EXPECT_EQ(f.player->carryType, game::PlayerCarryObjType::Person_Security);
     EXPECT_FALSE(visitor->Object().ActiveSelf());
     EXPECT_FALSE(visitor->isActive);
-    EXPECT_TRUE(game::ListContains(immigration->waitingPolices, desk));
+    EXPECT_TRUE(immigration->waitingPolices.Contains(desk));
     EXPECT_TRUE(immigration->waitingCustomers.empty());
     engine::Ref<engine::SceneObject> gone(&visitor->Object());
     world.StepSeconds(3.1);
@@ -196,7 +196,7 @@ TEST(PlayerStations, APassportBroughtIntoTheOfficerVolumeResolvesTheIssue) {
     game::Block* counter = AddArea(world.Scene(), "TicketCounter");
     game::Officer* officer = AddOfficer(world.Scene(), counter, "Desk", {0.0f, 0.0f, 10.0f});
     world.Step();
-    game::ListRemove(counter->waitingOfficers, officer);
+    counter->ReserveOfficer(officer);
     game::Customer* visitor = f.spawner->Spawn(officer);
     world.Step();
     visitor->Object().SetPosition({0.0f, 0.0f, 10.0f});
@@ -211,7 +211,7 @@ TEST(PlayerStations, APassportBroughtIntoTheOfficerVolumeResolvesTheIssue) {
     f.WalkInto(service);
     EXPECT_FALSE(officer->isMissingPartport);
     EXPECT_TRUE(f.player->listCarry.empty());
-    EXPECT_TRUE(game::ListContains(counter->waitingOfficers, officer));
+    EXPECT_TRUE(counter->waitingOfficers.Contains(officer));
 }
 
 TEST(PlayerStations, TheHirePadOpensTheHirePanelForItsArea) {
@@ -225,6 +225,7 @@ TEST(PlayerStations, TheHirePadOpensTheHirePanelForItsArea) {
     auto* ui = world.Scene().CreateObject("Ui")->AddComponent<game::UiManager>();
     ui->uiHireManager = hire;
     world.Step();
+    ui->TapToStart();
     f.WalkInto({0.0f, 0.0f, 10.0f});
     EXPECT_TRUE(panel->ActiveSelf());
     EXPECT_EQ(hire->block.Get(), ward);

@@ -44,18 +44,18 @@ TEST(SittingTrigger, TheKeyNamesTheAreaTheSeatsGrandparentAndTheSeat) {
     Lobby l(world);
     game::SittingTrigger* seat = l.Seat(world, game::CustomerType::None);
     EXPECT_EQ(seat->dataKey, "Lobby Lobby Seat");  // the row sits straight under the area
-    EXPECT_TRUE(game::ListContains(l.lobby->waitingChairs, seat));
+    EXPECT_TRUE(l.lobby->waitingChairs.Contains(seat));
 }
 
 TEST(SittingTrigger, AWaitingSeatsPersonLeavesNoSoonerThanTwoAndAQuarterSecondsAndTheSeatFreesThreeSecondsLater) {
     GameWorld world;
     Lobby l(world);
     game::SittingTrigger* seat = l.Seat(world, game::CustomerType::None);
-    l.room->waitingBeds.clear();  // only the table is free
+    ReserveEvery(*l.room, l.room->waitingBeds, &game::Block::ReserveBed);  // only the table is free
     seat->SitDown();
     EXPECT_TRUE(seat->person->ActiveSelf());
     EXPECT_TRUE(seat->requestTypeRoot->FindChild("None")->ActiveSelf());
-    EXPECT_TRUE(game::ListContains(l.lobby->usedChairs, seat));
+    EXPECT_TRUE(l.lobby->usedChairs.Contains(seat));
     world.StepSeconds(2.2);
     EXPECT_TRUE(seat->person->ActiveSelf());
     EXPECT_TRUE(LiveVisitors(world.Scene(), *l.spawner).empty());
@@ -68,11 +68,11 @@ TEST(SittingTrigger, AWaitingSeatsPersonLeavesNoSoonerThanTwoAndAQuarterSecondsA
     EXPECT_FALSE(seat->requestTypeRoot->FindChild("None")->ActiveSelf());
     world.StepSeconds(2.8);
     EXPECT_TRUE(seat->isActive);
-    EXPECT_TRUE(game::ListContains(l.lobby->usedChairs, seat));
+    EXPECT_TRUE(l.lobby->usedChairs.Contains(seat));
     world.StepSeconds(0.3);
     EXPECT_FALSE(seat->isActive);
-    EXPECT_TRUE(game::ListContains(l.lobby->waitingChairs, seat));
-    EXPECT_FALSE(game::ListContains(l.lobby->usedChairs, seat));
+    EXPECT_TRUE(l.lobby->waitingChairs.Contains(seat));
+    EXPECT_FALSE(l.lobby->usedChairs.Contains(seat));
 }
 
 TEST(SittingTrigger, AWaitingSeatPrefersAHotelRoomToARestaurantTable) {
@@ -93,12 +93,12 @@ TEST(SittingTrigger, AWaitingSeatsPersonWaitsAsLongAsNothingIsFree) {
     GameWorld world;
     Lobby l(world);
     game::SittingTrigger* seat = l.Seat(world, game::CustomerType::None);
-    l.restaurant->waitingBeds.clear();
-    l.room->waitingBeds.clear();
+    ReserveEvery(*l.restaurant, l.restaurant->waitingBeds, &game::Block::ReserveBed);
+    ReserveEvery(*l.room, l.room->waitingBeds, &game::Block::ReserveBed);
     seat->SitDown();
     world.StepSeconds(20.0);
     EXPECT_TRUE(seat->person->ActiveSelf());
-    game::ListAdd(l.restaurant->waitingBeds, l.table);
+    l.restaurant->FreeBed(l.table);
     world.StepSeconds(0.3);
     EXPECT_FALSE(seat->person->ActiveSelf());
 }
@@ -110,13 +110,13 @@ TEST(SittingTrigger, AFastFoodGuestOrdersAndServingPaysAndSendsAVisitorToTheExit
     seat->SitDown();
     ASSERT_NE(seat->requestType, game::SeatRequestType::None);
     EXPECT_TRUE(seat->requestTypeRoot->FindChild(game::TextOf(seat->requestType))->ActiveSelf());
-    seat->ServiceCustomerRequest(nullptr);
+    seat->ServiceCustomerRequest(&l.player->Object());
     world.StepSeconds(1.0);
     EXPECT_GE(l.player->cashAmount, 5);
     EXPECT_LE(l.player->cashAmount, 9);
     EXPECT_FALSE(seat->isActive);
     EXPECT_FALSE(seat->person->ActiveSelf());
-    EXPECT_TRUE(game::ListContains(l.lobby->waitingChairs, seat));
+    EXPECT_TRUE(l.lobby->waitingChairs.Contains(seat));
     std::vector<game::Customer*> out = LiveVisitors(world.Scene(), *l.spawner);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_TRUE(out[0]->myAgent->Enabled());  // on its way out
@@ -130,7 +130,7 @@ TEST(SittingTrigger, ASecuritySeatStaysTaken) {
     world.StepSeconds(30.0);
     EXPECT_TRUE(seat->isActive);
     EXPECT_TRUE(seat->requestTypeRoot->FindChild("Security")->ActiveSelf());
-    EXPECT_TRUE(game::ListContains(l.lobby->usedChairs, seat));
+    EXPECT_TRUE(l.lobby->usedChairs.Contains(seat));
 }
 
 TEST(SittingTrigger, AVisitorSitsOnlyOnTheFreeSeatItReserved) {

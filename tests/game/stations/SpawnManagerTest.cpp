@@ -59,10 +59,10 @@ TEST(SpawnManager, NoVisitorComesWhileEveryLobbySeatIsTakenAndArrivalsResumeOnce
     GameWorld world;
     Arrivals a(world, 2, 1);
     world.Step();
-    a.lobby->waitingChairs.clear();  // taken by someone
+    ReserveEvery(*a.lobby, a.lobby->waitingChairs, &game::Block::ReserveChair);  // taken by someone
     world.StepSeconds(5.0);
     EXPECT_EQ(a.spawner->SpawnedCount(), 0);
-    game::ListAdd(a.lobby->waitingChairs, a.seatList[0]);
+    a.lobby->FreeChair(a.seatList[0]);
     world.StepSeconds(1.6);
     EXPECT_EQ(a.spawner->SpawnedCount(), 1);
 }
@@ -95,20 +95,37 @@ TEST(SpawnManager, TheIndicatorNamesRoomsToCleanFirstThenSeatedGuestsThenPasspor
     game::Block* restaurant = AddArea(world.Scene(), "Restaurant");
     a.spawner->restaurantBlock = restaurant;
     game::Bed* roomBed = AddBed(world.Scene(), restaurant, "T", game::BedType::Hotel, {9.0f, 0.0f, 0.0f});
+    game::SittingTrigger* seatA = AddSeat(world.Scene(), restaurant, "A", game::CustomerType::Restaurant, {9.0f, 0.0f, 4.0f});
+    game::SittingTrigger* seatB = AddSeat(world.Scene(), restaurant, "B", game::CustomerType::Restaurant, {9.0f, 0.0f, 6.0f});
     game::Customer* visitor = a.spawner->SpawnAt({0.0f, 0.0f, -5.0f});
     world.Step();
     EXPECT_EQ(a.spawner->GetBlockIndicator(), "");
-    game::ListAdd(a.counter->waitingCustomers, visitor);
+    a.counter->HoldCustomer(visitor);
     EXPECT_EQ(a.spawner->GetBlockIndicator(), "TicketCounter");
-    game::ListAdd(restaurant->usedChairs, a.seatList[0]);
-    game::ListAdd(restaurant->usedChairs, a.seatList[0]);
+    restaurant->MarkChairUsed(seatA);
+    restaurant->MarkChairUsed(seatB);
     EXPECT_EQ(a.spawner->GetBlockIndicator(), "Restaurant");
     EXPECT_EQ(a.spawner->GetIndicatorValueByBlockName("Restaurant"), 2);
-    game::ListAdd(a.spawner->roomsWaitingToClean, roomBed);
+    restaurant->ReserveBed(roomBed);
+    a.spawner->AddRoomToClean(roomBed);
     EXPECT_EQ(a.spawner->GetBlockIndicator(), "Hotel");
     EXPECT_EQ(a.spawner->GetIndicatorValueByBlockName("Hotel"), 1);
     EXPECT_EQ(a.spawner->GetIndicatorValueByBlockName("TicketCounter"), 1);
     EXPECT_EQ(a.spawner->GetIndicatorValueByBlockName("Elsewhere"), 0);
+}
+
+TEST(SpawnManager, TheIndicatorPointsToTablesWaitingForADish) {
+    GameWorld world;
+    Arrivals a(world, 1, 1);
+    game::Block* restaurant = AddArea(world.Scene(), "Restaurant");
+    a.spawner->restaurantBlock = restaurant;
+    game::Bed* table = AddBed(world.Scene(), restaurant, "Table1", game::BedType::Restaurant, {9.0f, 0.0f, 0.0f});
+    AddBed(world.Scene(), restaurant, "Table2", game::BedType::Restaurant, {12.0f, 0.0f, 0.0f});
+    world.Step();
+    EXPECT_EQ(a.spawner->GetBlockIndicator(), "");
+    table->OccupyBed();
+    EXPECT_EQ(a.spawner->GetBlockIndicator(), "Restaurant");
+    EXPECT_EQ(a.spawner->GetIndicatorValueByBlockName("Restaurant"), 1);
 }
 
 TEST(RedLight, ShowsOnlyTheUrgentAreasIconWithItsCountAndHidesWhenNothingWaits) {
@@ -123,7 +140,7 @@ TEST(RedLight, ShowsOnlyTheUrgentAreasIconWithItsCountAndHidesWhenNothingWaits) 
     world.Step();
     EXPECT_FALSE(light->root->ActiveSelf());
     game::Customer* visitor = a.spawner->SpawnAt({0.0f, 0.0f, -5.0f});
-    game::ListAdd(a.counter->waitingCustomers, visitor);
+    a.counter->HoldCustomer(visitor);
     world.Step();
     EXPECT_TRUE(light->root->ActiveSelf());
     EXPECT_FALSE(light->thumbList[0]->ActiveSelf());

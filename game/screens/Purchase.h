@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+class Button;
+class Scene;
+}
+
+// What the hire and upgrade panels share: paying a price out of the player's
+// wallet, stored at once, and the look of a price button the wallet cannot cover.
+namespace game {
+
+/// True when the scene's player holds at least `price` cash.
+bool CanAfford(const engine::Scene& scene, int32_t price);
+/// Takes `price` from the player's wallet and stores the new total under
+/// "TotalCash" at once; false, changing nothing, without a player or enough cash.
+bool PayFromWallet(engine::Scene& scene, int32_t price);
+/// Paints `button` in `face` when affordable, else in the greyed "cash short" colour;
+/// it stays pressable (a press then closes the panel).
+void ShowAffordable(engine::Button& button, engine::Color face, bool affordable);
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "game/screens/UiWorker.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Widgets.h"
+#include "game/areas/Block.h"
+#include "game/core/Names.h"
+#include "game/screens/Purchase.h"
+#include "game/screens/UiManager.h"
+
+namespace game {
+
+namespace {
+
+void SetShown(engine::SceneObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+engine::SceneObject* ParentOf(const engine::Label* label) { return label ? label->Object().Parent() : nullptr; }
+
+}  // namespace
+
+void UiWorker::RegisterFields(engine::Fields<UiWorker>& f) {
+    f.Add("textOfficeWorkerPrice", &UiWorker::textOfficeWorkerPrice);
+    f.Add("textMaxOfficeWorker", &UiWorker::textMaxOfficeWorker);
+    f.Add("textNumberOfficeWorker", &UiWorker::textNumberOfficeWorker);
+    f.Add("thumbRoot", &UiWorker::thumbRoot);
+    f.Add("btnUpgrade", &UiWorker::btnUpgrade);
+    f.Add("hireButton", &UiWorker::hireButton);
+    f.Add("closeButton", &UiWorker::closeButton);
+    f.Add("upgradePanel", &UiWorker::upgradePanel);
+    f.Add("upgradeCloseButton", &UiWorker::upgradeCloseButton);
+}
+
+int32_t UiWorker::MaxWorkers() const { return block ? block->maxWorkers : 0; }
+
+int32_t UiWorker::GetPrice() const { return MaxWorkers() < kFewPlaces ? kFewPlacesPrice : kManyPlacesPrice; }
+
+int32_t UiWorker::NextHirePrice() const {
+    const int64_t price = int64_t{GetPrice()} * (int64_t{officeWorkerNum} - (block ? block->initWorkers : 0) + 1);
+    return static_cast<int32_t>(std::clamp<int64_t>(price, INT32_MIN, INT32_MAX));
+}
+
+void UiWorker::LoadOfficeWorkerUI() {
+    const Block* area = block.Get();
+    if (!area) return;
+    const std::string& name = area->Object().Name();
+    SetShown(btnUpgrade.Get(), name != areas::kImmigration);
+    ShowPicture(name);
+    officeWorkerNum = area->GetOfficeWorkerNum();
+    const bool room = officeWorkerNum < area->maxWorkers;
+    if (textMaxOfficeWorker) textMaxOfficeWorker->Object().SetActive(!room);
+    SetShown(ParentOf(textOfficeWorkerPrice.Get()), room);
+    if (textNumberOfficeWorker) textNumberOfficeWorker->text = std::to_string(officeWorkerNum);
+    SetShown(ParentOf(textNumberOfficeWorker.Get()), true);
+    if (textOfficeWorkerPrice) textOfficeWorkerPrice->text = UiManager::FormatNumber(NextHirePrice());
+}
+
+void UiWorker::ShowPicture(std::string_view areaName) {
+    engine::SceneObject* root = thumbRoot.Get();
+    if (!root) return;
+    for (size_t i = 0; i < root->ChildCount(); ++i) root->Child(i)->SetActive(root->Child(i)->Name() == areaName);
+}
+
+void UiWorker::AddOfficeWorker() {
+    Block* area = block.Get();
+    if (!area || officeWorkerNum >= area->maxWorkers) return;
+    if (!PayFromWallet(GetScene(), NextHirePrice())) {
+        Close();
+        return;
+    }
+    area->AddOfficeWorker();
+    LoadOfficeWorkerUI();
+}
+
+void UiWorker::Show() {
+    SetShown(upgradePanel.Get(), false);
+    Object().SetActive(true);
+    LoadOfficeWorkerUI();
+}
+
+void UiWorker::Close() { Object().SetActive(false); }
+
+void UiWorker::OpenUpgrades() {
+    if (!upgradePanel) return;
+    Close();
+    upgradePanel->SetActive(true);
+}
+
+void UiWorker::CloseUpgrades() { SetShown(upgradePanel.Get(), false); }
+
+void UiWorker::OnStart() {
+    if (hireButton) {
+        hireFace_ = hireButton->color;
+        hireButton->onClick.Subscribe(*this, &UiWorker::AddOfficeWorker);
+    }
+    if (closeButton) closeButton->onClick.Subscribe(*this, &UiWorker::Close);
+    if (upgradeCloseButton) upgradeCloseButton->onClick.Subscribe(*this, &UiWorker::CloseUpgrades);
+    if (engine::Button* upgrade = btnUpgrade ? btnUpgrade->GetComponent<engine::Button>() : nullptr)
+        upgrade->onClick.Subscribe(*this, &UiWorker::OpenUpgrades);
+}
+
+void UiWorker::OnFrame() {
+    if (hireButton) ShowAffordable(*hireButton, hireFace_, CanAfford(GetScene(), NextHirePrice()));
+}
+
+}  // namespace game
