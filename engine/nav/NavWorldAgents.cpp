@@ -27,11 +27,15 @@ constexpr int kMaxStraightPath = 256;         // corners
 constexpr float kProgressDistance = 0.25f;    // units that count as getting somewhere
 constexpr float kStuckSeconds = 1.5f;         // game seconds without progress that make a jam
 constexpr float kPushSeconds = 1.5f;          // game seconds of walking straight to get out of one
-constexpr float kWidestQueryRadii = 32.0f;    // neighbour search reach where the crowd is thin, agent radii
+// Neighbour search reach where the crowd is thin, agent radii. It is also the
+// distance at which separation starts to push: much wider holds head-on pairs
+// apart in doorways, much narrower leaves dense crowds jammed for longer.
+constexpr float kWidestQueryRadii = 22.0f;
 constexpr float kNarrowestQueryRadii = 4.0f;  // and where it is dense
 constexpr float kQueryMargin = 0.1f;          // units searched beyond the farthest neighbour kept
 constexpr float kCourseMargin = 0.2f;         // units of clearance below which two agents' courses conflict
 constexpr float kPathOptimizationRadii = 15.0f;  // look-ahead for short cuts along the corridor, agent radii
+constexpr int kShortCutEvery = 8;             // crowd updates between one agent's looks for a short cut
 constexpr float kSideStepSeconds = 0.6f;      // game seconds of stepping aside when that did not help
 constexpr float kSideStepSpeed = 0.8f;        // of the agent's speed, sideways
 constexpr float kSideProbe = 0.6f;            // units of room looked for beside a jammed agent
@@ -309,14 +313,22 @@ void NavWorld::StepCrowd(float seconds) {
 
 // Before each update: velocity sampling only for agents on a collision course
 // with a neighbour found at the last one (the others follow their corridor; a
-// newcomer in range was out of it a moment ago), and each agent's neighbour
-// search narrowed to where its neighbours are.
+// newcomer in range was out of it a moment ago), each agent's neighbour search
+// narrowed to where its neighbours are, and short cuts looked for in turns.
 void NavWorld::FitToNeighbours() {
     State& s = *state_;
     const float horizon = s.crowd->getObstacleAvoidanceParams(0)->horizTime;
+    const int turn = s.crowdUpdates++ % kShortCutEvery;
     for (NavAgent* agent : s.agents) {
-        if (agent->slot_ < 0 || !agent->appliedAvoids_) continue;
+        if (agent->slot_ < 0) continue;
         dtCrowdAgent* ag = s.crowd->getEditableAgent(agent->slot_);
+        // The look along the corridor for a short cut is a ray cast per agent;
+        // agents take turns, each looking every few updates.
+        if (agent->slot_ % kShortCutEvery == turn)
+            ag->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+        else
+            ag->params.updateFlags &= ~DT_CROWD_OPTIMIZE_VIS;
+        if (!agent->appliedAvoids_) continue;
         ag->params.collisionQueryRange = QueryRangeFor(*ag);
         if (OnCollisionCourse(*s.crowd, *ag, horizon))
             ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;

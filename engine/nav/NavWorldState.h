@@ -66,6 +66,7 @@ struct NavWorld::State {
     std::vector<NavAgent*> agents;    // enabled, in the order they came
     std::unique_ptr<dtCrowd, NavCrowdFree> crowd;
     std::vector<NavAgent*> agentBySlot;
+    uint32_t crowdUpdates = 0;        // so far; agents take turns by it
 };
 
 }  // namespace engine
