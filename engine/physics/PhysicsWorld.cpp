@@ -194,12 +194,14 @@ float SegmentBoxDistanceSquared(btVector3 p0, btVector3 p1, btVector3 half) {
     return best;
 }
 
-// A box against a sphere or capsule, as GJK would answer it: the box is its
-// core grown by its margin, the other a point or segment grown by its radius.
-bool RoundedBoxMeetsSweptSphere(const VolumeEntry& box, const VolumeEntry& round) {
-    const auto& boxShape = static_cast<const btBoxShape&>(*box.shape);
-    const btTransform toBox = box.object.getWorldTransform().inverse();
-    const btTransform& roundPlace = round.object.getWorldTransform();
+// A sphere or capsule as GJK sees it: a point or segment (world space) grown by
+// its radius, which is also its margin.
+struct SweptSphere {
+    btVector3 p0, p1;
+    float radius = 0.0f;
+};
+
+SweptSphere SweptSphereOf(const VolumeEntry& round) {
     float halfHeight = 0.0f, radius = 0.0f;
     if (round.authored.kind == VolumeKind::Capsule) {
         const auto& capsule = static_cast<const btCapsuleShape&>(*round.shape);
@@ -208,18 +210,41 @@ bool RoundedBoxMeetsSweptSphere(const VolumeEntry& box, const VolumeEntry& round
     } else {
         radius = static_cast<const btSphereShape&>(*round.shape).getRadius();
     }
-    const btVector3 p0 = toBox(roundPlace(btVector3(0.0f, -halfHeight, 0.0f)));
-    const btVector3 p1 = toBox(roundPlace(btVector3(0.0f, halfHeight, 0.0f)));
-    const float reach = boxShape.getMargin() + radius;
-    return SegmentBoxDistanceSquared(p0, p1, boxShape.getHalfExtentsWithoutMargin()) < reach * reach;
+    const btTransform& place = round.object.getWorldTransform();
+    return {place(btVector3(0.0f, -halfHeight, 0.0f)), place(btVector3(0.0f, halfHeight, 0.0f)), radius};
 }
 
-// The shapes that occur (characters' capsules and spheres in boxes) have a
-// closed form; anything else goes to GJK.
+// A box against a sphere or capsule, as GJK would answer it: the box is its
+// core grown by its margin, the other a point or segment grown by its radius.
+bool RoundedBoxMeetsSweptSphere(const VolumeEntry& box, const VolumeEntry& round) {
+    const auto& boxShape = static_cast<const btBoxShape&>(*box.shape);
+    const btTransform toBox = box.object.getWorldTransform().inverse();
+    const SweptSphere swept = SweptSphereOf(round);
+    const float reach = boxShape.getMargin() + swept.radius;
+    return SegmentBoxDistanceSquared(toBox(swept.p0), toBox(swept.p1), boxShape.getHalfExtentsWithoutMargin()) <
+           reach * reach;
+}
+
+// A sphere against a sphere or capsule (a visitor's reach against a character):
+// its centre against the other's point or segment, grown by both radii.
+bool SphereMeetsSweptSphere(const VolumeEntry& sphere, const VolumeEntry& round) {
+    const SweptSphere centre = SweptSphereOf(sphere);
+    const SweptSphere other = SweptSphereOf(round);
+    const btVector3 d = other.p1 - other.p0;
+    const float dd = d.length2();
+    const float t = dd > 0.0f ? std::clamp((centre.p0 - other.p0).dot(d) / dd, 0.0f, 1.0f) : 0.0f;
+    const float reach = centre.radius + other.radius;
+    return (other.p0 + d * t - centre.p0).length2() < reach * reach;
+}
+
+// The shapes that occur (characters' capsules and spheres in boxes, capsules
+// in spheres) have a closed form; anything else goes to GJK.
 bool VolumesOverlap(const VolumeEntry& a, const VolumeEntry& b) {
     const bool aBox = a.authored.kind == VolumeKind::Box, bBox = b.authored.kind == VolumeKind::Box;
     if (aBox && !bBox) return RoundedBoxMeetsSweptSphere(a, b);
     if (bBox && !aBox) return RoundedBoxMeetsSweptSphere(b, a);
+    if (a.authored.kind == VolumeKind::Sphere && !bBox) return SphereMeetsSweptSphere(a, b);
+    if (b.authored.kind == VolumeKind::Sphere && !aBox) return SphereMeetsSweptSphere(b, a);
     return ShapesOverlap(a.object, b.object);
 }
 
