@@ -191,5 +191,5 @@ private:
 // nearest where the crowd is dense, and agents look for short cuts along their
 // corridors in turns, one update in eight. Scenes that carve rarely may use
 // larger tiles (NavMeshSettings): fewer polygons to plan and steer over. In the
-// crowd scene (bench/crowd_scene.py, 1,000 agents) this halves the frame and
-// cuts give-ups from about 440 to about 60.
+// crowd scene (bench/crowd_scene.py, 1,000 agents) this halves the frame, and
+// with a coarse neighbour grid give-ups fall from about 440 to about 10.

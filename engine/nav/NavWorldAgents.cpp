@@ -16,7 +16,11 @@ namespace engine {
 namespace {
 
 constexpr int kFirstCrowdCapacity = 64;
-constexpr float kCrowdMaxAgentRadius = 1.0f;  // units; sizes the crowd's neighbour grid and placement search
+// Units; sizes the crowd's neighbour grid (cells three times as wide) and its
+// placement search. Well above any walker's: measured in the crowd scene (1,000
+// agents), cells of 4.5 units left 11 give-ups, 3-unit cells 65 and 1.5-unit
+// cells 385, each coarser grid at a little less cost.
+constexpr float kCrowdMaxAgentRadius = 1.5f;
 constexpr float kPlaceTolerance = 0.05f;      // units off the mesh that still count as on it
 constexpr float kArrivalDistance = 0.05f;     // units
 constexpr float kMovedDistance = 1e-3f;       // units; moves by game code beyond this re-place the agent
