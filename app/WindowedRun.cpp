@@ -1,11 +1,16 @@
 #include "app/WindowedRun.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "engine/platform/Browser.h"
+#include "engine/platform/FrameRateLimit.h"
 #include "engine/platform/InputEvents.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SceneManager.h"
@@ -14,6 +19,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Screens.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -29,7 +38,8 @@ engine::WindowOptions WindowOptionsFor(const WindowedRunOptions& options) {
     engine::WindowOptions w;
     w.size = options.windowSize;
     w.fullscreen = options.fullscreen;
-    w.gl = options.gles || EnvFlag("LAYOVER_GLES") ? engine::GlRequest::Gles : engine::GlRequest::Auto;
+    const bool gles = options.gles || EnvFlag("LAYOVER_GLES") || engine::browser::Running();  // WebGL 2 is ES 3.0
+    w.gl = gles ? engine::GlRequest::Gles : engine::GlRequest::Auto;
     // A capture may run with SDL_VIDEODRIVER=offscreen; a game nobody can see may not.
     w.allowHeadlessDriver = !options.screenshotPath.empty();
     w.vsync = options.screenshotPath.empty();
@@ -43,6 +53,7 @@ public:
     int Start();
 
 private:
+    void Loop();
     bool OpenGraphics(engine::Window::OpenResult opened);
     void StartUi();
     bool HandleEvents();
@@ -50,6 +61,8 @@ private:
     double FrameSeconds();
     int Frame();
     int Capture();
+    void Pace();
+    bool RunTimeUp() const;
     std::vector<engine::Clock*> Clocks();
     void SetTextInput(bool wanted);
     std::vector<engine::Scene*> Scenes();
@@ -64,6 +77,10 @@ private:
     double lastSeconds_ = 0.0;
     double capturedSeconds_ = 0.0;
     uint64_t frames_ = 0;
+    engine::FramePacer pacer_;
+    int browserInterval_ = 1;  // display frames per game frame in the browser
+    double startSeconds_ = 0.0;
+    double runSeconds_ = 0.0;  // LAYOVER_RUN_SECONDS: quit after this many real seconds and say how many frames were drawn
     bool textInput_ = true;  // SDL starts with text input on
 };
 
@@ -76,13 +93,31 @@ int Run::Start() {
     }
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
     StartUi();
-    lastSeconds_ = engine::Window::RealSeconds();
+    lastSeconds_ = startSeconds_ = engine::Window::RealSeconds();
+    if (const char* run = std::getenv("LAYOVER_RUN_SECONDS")) runSeconds_ = std::atof(run);
+#ifdef __EMSCRIPTEN__
+    // The browser calls back once per display frame; a page is never closed from
+    // inside, and leaving it is a visibility change, which saves.
+    emscripten_set_main_loop_arg([](void* run) { static_cast<Run*>(run)->Loop(); }, this, 0, 1);
+    return 0;
+#else
     for (;;) {
-        if (!HandleEvents()) break;
+        if (!HandleEvents() || RunTimeUp()) break;
         if (const int code = Frame(); code >= 0) return code;
     }
     if (options_.suspend) options_.suspend();
     return 0;
+#endif
+}
+
+// One turn of the browser's frame callback.
+void Run::Loop() {
+    const int code = HandleEvents() ? Frame() : -1;
+    if (code < 0) return;
+#ifdef __EMSCRIPTEN__
+    engine::Log::Warning("the game stopped with code " + std::to_string(code));
+    emscripten_cancel_main_loop();
+#endif
 }
 
 bool Run::OpenGraphics(engine::Window::OpenResult opened) {
@@ -176,7 +211,35 @@ int Run::Frame() {
                      static_cast<double>(frames_) * kCaptureFrameSeconds > options_.screenshotAfter * 4.0 + 10.0;
     if (capturing_ && due) return Capture();
     window_->Swap();
+    if (options_.frameDone) options_.frameDone();
+    Pace();
     return -1;
+}
+
+// Holds the frame rate the game asked for: natively by sleeping out the rest of
+// the frame; in the browser, where the page must not block, by drawing on every
+// second display frame for a cap of 30 or less.
+void Run::Pace() {
+    const engine::Scene* active = options_.scenes->Active();
+    const engine::FrameRateLimit* limit = active ? active->FindSystem<engine::FrameRateLimit>() : nullptr;
+    const int32_t rate = limit ? limit->framesPerSecond : 0;
+#ifdef __EMSCRIPTEN__
+    const int interval = rate > 0 && rate <= 30 ? 2 : 1;
+    if (interval != browserInterval_) emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
+    browserInterval_ = interval;
+#else
+    const double wait = pacer_.WaitAfterFrame(engine::Window::RealSeconds(), rate);
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+#endif
+}
+
+bool Run::RunTimeUp() const {
+    if (runSeconds_ <= 0.0) return false;
+    const double elapsed = engine::Window::RealSeconds() - startSeconds_;
+    if (elapsed < runSeconds_) return false;
+    std::cout << "layover: " << frames_ << " frames in " << elapsed << " s ("
+              << static_cast<double>(frames_) / elapsed << " fps)\n";
+    return true;
 }
 
 int Run::Capture() {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BrowserState.h"
 #include "app/FrameTimes.h"
 #include "app/Options.h"
 #include "app/WindowedRun.h"
@@ -20,6 +21,7 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/TriggerOutlines.h"
 #include "engine/platform/AppHooks.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/Devices.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Window.h"
@@ -141,8 +143,8 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
     return 0;
 }
 
-int RunWindow(const Options& options, engine::SceneManager& scenes, const std::string& content,
-              const engine::AppHooks& hooks) {
+int RunWindow(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store,
+              const std::string& content, const engine::AppHooks& hooks) {
     engine::VideoAds ads(AdMode(options));  // before the screens, which draw it until they go
     engine::Screens screens;
     engine::Joystick joystick;
@@ -171,7 +173,16 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const std::s
         begin(frame);
     };
     run.inputHandlers = {&ads, &screens.Input(), &joystick};  // a playing video takes every press
-    run.suspend = [&] { Suspend(hooks, scenes); };
+    engine::browser::SaveMirror saves;
+    run.suspend = [&] {
+        Suspend(hooks, scenes);
+        saves.Flush(store.WriteCount());
+    };
+    BrowserState state;
+    run.frameDone = [&] {
+        saves.AfterFrame(store.WriteCount());
+        state.AfterFrame(scenes, store);
+    };
     return RunWindowed(run);
 }
 
@@ -189,8 +200,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string savePath =
-        options->savePath.empty() ? engine::KeyValueStore::DefaultSavePath() : options->savePath;
+    const std::string savePath = !options->savePath.empty() ? options->savePath
+                                 : engine::browser::Running() ? engine::browser::SavePath()
+                                                              : engine::KeyValueStore::DefaultSavePath();
     engine::StoreOpenResult opened = savePath.empty() ? engine::StoreOpenResult{engine::StoreStatus::Volatile,
                                                                                engine::KeyValueStore::InMemory(),
                                                                                {"no home folder for the save: "
@@ -231,6 +243,6 @@ int main(int argc, char** argv) {
 
     times.startUpMs = MillisecondsSince(loadStart);
 
-    if (!options->headless) return RunWindow(*options, scenes, content, hooks);
+    if (!options->headless) return RunWindow(*options, scenes, store, content, hooks);
     return RunHeadless(*options, scenes, store, hooks, times);
 }

@@ -55,7 +55,7 @@ struct Services {
 /// - Navigation before Animation in the frame step: poses are made after this frame's movement.
 /// - Tweens after routines and delayed calls (post-frame): a tween started by either moves at once.
 /// - Audio in the late step, after everything that starts or moves a sound.
-/// - Screens and Render step nothing; they only hear of destroyed objects, last.
+/// - Screens and Render (with the frame-rate limit) step nothing; they only hear of destroyed objects, last.
 /// A system made during a phase joins the loop in its place from the next phase on.
 class Scene {
 public:

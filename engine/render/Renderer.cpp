@@ -85,7 +85,10 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
              at(water.id, "uWaveHeight"),   at(water.id, "uWaveSpeed"),    at(water.id, "uWaterColor"),
              at(water.id, "uDeepColor"),    at(water.id, "uFoamColor"),    at(water.id, "uTiling"),
              at(water.id, "uMoveDirection"), at(water.id, "uUseTexture"),  at(water.id, "uTexture"),
-             at(water.id, "uCameraPos"),    at(water.id, "uSky")};
+             at(water.id, "uCameraPos"),    at(water.id, "uSky"),          at(water.id, "uDistTiling"),
+             at(water.id, "uUseDistTexture"), at(water.id, "uDistTexture"), at(water.id, "uTextureVisibility"),
+             at(water.id, "uBorderWidth"),  at(water.id, "uWaterDepth"),   at(water.id, "uWaterMinAlpha"),
+             at(water.id, "uExtent")};
     for (EffectProgram* p : {&shadow, &particle, &label})
         *p = {p->id, at(p->id, "uViewProj"), at(p->id, "uCameraRight"), at(p->id, "uCameraUp"),
               at(p->id, "uShadowColor"), at(p->id, "uAtlas"), at(p->id, "uEmPerUnit")};

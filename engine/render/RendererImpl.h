@@ -96,7 +96,9 @@ struct SurfaceProgram {
 struct WaterProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, time = -1, waveHeight = -1, waveSpeed = -1, waterColor = -1, deepColor = -1,
-          foamColor = -1, tiling = -1, moveDirection = -1, useTexture = -1, texture = -1, cameraPos = -1, sky = -1;
+          foamColor = -1, tiling = -1, moveDirection = -1, useTexture = -1, texture = -1, cameraPos = -1, sky = -1,
+          distTiling = -1, useDistTexture = -1, distTexture = -1, textureVisibility = -1, borderWidth = -1,
+          waterDepth = -1, waterMinAlpha = -1, extent = -1;
 };
 struct EffectProgram {
     GLuint id = 0;

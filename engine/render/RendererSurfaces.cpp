@@ -161,6 +161,7 @@ void Renderer::Impl::DrawWater(const FrameView& view) {
     api.Uniform3f(water.cameraPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
     api.Uniform3f(water.sky, view.sky.x, view.sky.y, view.sky.z);
     api.Uniform1i(water.texture, 0);
+    api.Uniform1i(water.distTexture, 1);
     BeginBlending();
     api.BindVertexArray(waterVao);
     BindMeshAttributes(api, *meshes, true);
@@ -176,20 +177,39 @@ void Renderer::Impl::DrawWater(const FrameView& view) {
     EndPass();
 }
 
-// The water's look, from the renderer's property block and material.
+// The water's look, from the renderer's property block and material. The water
+// component's names come first; the older ones ("_DeepColor", "_FoamColor",
+// "_WaveHeight", "_MainTex") still serve where it sets nothing.
 void Renderer::Impl::SetWaterUniforms(const MeshRenderer& r, const glm::mat4& model) {
     auto value = [&r](std::string_view name, glm::vec4 fallback) { return r.LookUpVector(name).value_or(fallback); };
+    auto either = [&value](std::string_view name, std::string_view older, glm::vec4 fallback) {
+        return value(name, value(older, fallback));
+    };
     auto set4 = [this](GLint at, glm::vec4 v) { api.Uniform4f(at, v.x, v.y, v.z, v.w); };
     const glm::vec4 base = value("_WaterColor", Vec(r.DrawColor()));
+    const float deep = value("_WaterDeep", glm::vec4(1.0f)).x;  // how much darker the troughs are, 0..1
+    const glm::vec3 trough = glm::vec3(base) * glm::mix(glm::vec3(1.0f), glm::vec3(0.55f, 0.7f, 0.85f), deep);
     set4(water.waterColor, base);
-    set4(water.deepColor, value("_DeepColor", glm::vec4(glm::vec3(base) * glm::vec3(0.55f, 0.7f, 0.85f), base.a)));
-    set4(water.foamColor, value("_FoamColor", glm::vec4(1.0f, 1.0f, 1.0f, 0.85f)));
+    set4(water.deepColor, value("_DeepColor", glm::vec4(trough, base.a)));
+    set4(water.foamColor, either("_BorderColor", "_FoamColor", glm::vec4(1.0f, 1.0f, 1.0f, 0.85f)));
     set4(water.tiling, value("_Tiling", glm::vec4(4.0f, 4.0f, 0.0f, 0.0f)));
-    set4(water.moveDirection, value("_MoveDirection", glm::vec4(0.08f, 0.05f, 0.0f, 0.0f)));
-    api.Uniform1f(water.waveHeight, value("_WaveHeight", glm::vec4(0.03f)).x);
+    set4(water.distTiling, value("_DistTiling", glm::vec4(1.0f, 1.0f, 0.0f, 0.0f)));
+    set4(water.moveDirection, value("_MoveDirection", glm::vec4(0.08f, 0.0f, 0.05f, 0.0f)));
+    api.Uniform1f(water.waveHeight, either("_WaterHeight", "_WaveHeight", glm::vec4(0.03f)).x);
     api.Uniform1f(water.waveSpeed, value("_WaveSpeed", glm::vec4(1.0f)).x);
+    api.Uniform1f(water.textureVisibility, value("_TextureVisibility", glm::vec4(1.0f)).x);
+    api.Uniform1f(water.borderWidth, value("_BorderWidth", glm::vec4(0.15f)).x);
+    api.Uniform1f(water.waterDepth, value("_WaterDepth", glm::vec4(1.0f)).x);
+    api.Uniform1f(water.waterMinAlpha, value("_WaterMinAlpha", glm::vec4(1.0f)).x);
+    api.Uniform2f(water.extent, r.size.x * glm::length(glm::vec3(model[0])), r.size.z * glm::length(glm::vec3(model[2])));
     api.UniformMatrix4fv(water.model, 1, GL_FALSE, glm::value_ptr(model));
-    const std::string* path = r.LookUpTexture("_MainTex");
+    const std::string* distortion = r.LookUpTexture("_DistTex");
+    api.Uniform1f(water.useDistTexture, distortion ? 1.0f : 0.0f);
+    api.ActiveTexture(GL_TEXTURE1);
+    api.BindTexture(GL_TEXTURE_2D, distortion ? textures->Get(*distortion) : textures->White());
+    api.ActiveTexture(GL_TEXTURE0);
+    const std::string* path = r.LookUpTexture("_WaterTex");
+    if (!path) path = r.LookUpTexture("_MainTex");
     api.Uniform1f(water.useTexture, path ? 1.0f : 0.0f);
     api.BindTexture(GL_TEXTURE_2D, path ? textures->Get(*path) : textures->White());
 }
