@@ -28,7 +28,7 @@ float PathLength(glm::vec3 from, const std::vector<glm::vec3>& corners) {
 }  // namespace
 
 void CrowdWalker::RegisterFields(engine::Fields<CrowdWalker>& f) {
-    f.Add("bench", &CrowdWalker::bench);
+    f.Required("bench", &CrowdWalker::bench);
     f.Add("walkSpeed", &CrowdWalker::walkSpeed);
 }
 

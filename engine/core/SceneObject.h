@@ -144,6 +144,11 @@ private:
     mutable glm::mat4 localToWorld_{1.0f};
     mutable bool worldDirty_ = true;
     uint64_t worldVersion_ = 0;  // moves on at every change from clean to dirty
+    // The inverse, for placing children and points in this object's space (a
+    // crowd's parent is asked once per walker per frame): made again only after
+    // the world transform changed.
+    mutable glm::mat4 worldToLocal_{1.0f};
+    mutable uint64_t inverseVersion_ = UINT64_MAX;
 };
 
 // --- templates ----------------------------------------------------------------
