@@ -5,11 +5,14 @@
 
 namespace {
 
+// Longest run the frame counters of a headless run can hold with room to spare (about 31 years).
+constexpr double kMaxRunSeconds = 1e9;
+
 bool ParseSeconds(const std::string& text, double& out) {
     try {
         size_t used = 0;
         out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out) && out >= 0.0;
+        return used == text.size() && std::isfinite(out) && out >= 0.0 && out <= kMaxRunSeconds;
     } catch (...) {
         return false;
     }
@@ -32,9 +35,10 @@ std::string UsageText() {
            "  --scene FILE        play this scene file instead of the game scene\n"
            "  --content DIR       where scenes, prefabs and sounds are\n"
            "  --dump-nav FILE.png write a top view of the navigation mesh and trigger volumes at the end\n"
-           "  --screenshot FILE   open the window, run --after N game seconds (default 2), save FILE.png, quit\n"
+           "  --screenshot FILE   open the window, run --after N game seconds (default 2), save FILE.png, quit;\n"
+           "                      plays on a throw-away save unless --save is given\n"
            "  --after N           game seconds before the screenshot\n"
-           "  --portrait          a phone-shaped 720x1280 window\n"
+           "  --portrait          a phone-shaped 720x1280 window, shrunk to fit a smaller screen\n"
            "  --fullscreen        start fullscreen (F11 toggles)\n"
            "  --gles              use OpenGL ES 3.0 instead of OpenGL 3.3\n"
            "  --debug-haptics     show every vibration as a brief flash at the screen's edges\n"
@@ -53,7 +57,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return false;
             }
             out = args[++i];
-            return true;
+            // An empty path would quietly mean the default one.
+            if (out.empty()) error = arg + " needs a value, not an empty one";
+            return !out.empty();
         };
         std::string text;
         if (arg == "--headless") {
@@ -73,7 +79,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--after") {
             if (!value(text)) return std::nullopt;
             if (!ParseSeconds(text, options.screenshotAfter)) {
-                error = "--after wants a number of game seconds >= 0, not \"" + text + "\"";
+                error = "--after wants a number of game seconds from 0 to 1e9, not \"" + text + "\"";
                 return std::nullopt;
             }
         } else if (arg.rfind("--ads=", 0) == 0) {
@@ -87,7 +93,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--seconds") {
             if (!value(text)) return std::nullopt;
             if (!ParseSeconds(text, options.seconds)) {
-                error = "--seconds wants a number of seconds >= 0, not \"" + text + "\"";
+                error = "--seconds wants a number of seconds from 0 to 1e9, not \"" + text + "\"";
                 return std::nullopt;
             }
         } else if (arg == "--seed") {

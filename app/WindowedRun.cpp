@@ -37,6 +37,7 @@ bool EnvFlag(const char* name) {
 engine::WindowOptions WindowOptionsFor(const WindowedRunOptions& options) {
     engine::WindowOptions w;
     w.size = options.windowSize;
+    w.fitToDisplay = options.fitToDisplay;
     w.fullscreen = options.fullscreen;
     const bool gles = options.gles || EnvFlag("LAYOVER_GLES") || engine::browser::Running();  // WebGL 2 is ES 3.0
     w.gl = gles ? engine::GlRequest::Gles : engine::GlRequest::Auto;
@@ -53,7 +54,9 @@ public:
     int Start();
 
 private:
+#ifdef __EMSCRIPTEN__
     void Loop();
+#endif
     bool OpenGraphics(engine::Window::OpenResult opened);
     void StartUi();
     bool HandleEvents();
@@ -87,8 +90,7 @@ private:
 int Run::Start() {
     engine::Window::OpenResult opened = engine::Window::Open(WindowOptionsFor(options_));
     if (opened.noDisplay) {
-        std::cerr << "layover: no display to open a window on (" << opened.error
-                  << "); to play without one run: layover --headless --seconds 30 --report\n";
+        std::cerr << "layover: no display to open a window on (" << opened.error << "); " << kNoDisplayAdvice << "\n";
         return kWindowedExitNoDisplay;
     }
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
@@ -110,15 +112,15 @@ int Run::Start() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
 // One turn of the browser's frame callback.
 void Run::Loop() {
     const int code = HandleEvents() ? Frame() : -1;
     if (code < 0) return;
-#ifdef __EMSCRIPTEN__
     engine::Log::Warning("the game stopped with code " + std::to_string(code));
     emscripten_cancel_main_loop();
-#endif
 }
+#endif
 
 bool Run::OpenGraphics(engine::Window::OpenResult opened) {
     if (!opened.window) {

@@ -155,7 +155,9 @@ private:
     void Deactivate(SceneObject& object);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
-    void DestroyNow(SceneObject& object);
+    /// Runs the destruction hooks of `object` and its tree; frees it unless `detach`
+    /// is false, when the list holding it is about to be freed anyway.
+    void DestroyNow(SceneObject& object, bool detach = true);
     void DestroyComponentNow(Component& c);
     void AddStepper(Component& c);
     void RemoveStepper(Component& c);

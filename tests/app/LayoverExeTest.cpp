@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -100,11 +101,29 @@ TEST(LayoverExe, DumpNavWritesATopViewAndItsText) {
     EXPECT_TRUE(std::filesystem::exists(png + ".txt"));
 }
 
-TEST(LayoverExe, WithoutADisplayTheWindowedGameSaysSoAndNamesTheHeadlessCommand) {
+TEST(LayoverExe, WithoutADisplayTheWindowedGameSaysSoNamesTheCommandsThatWorkAndWritesNoSave) {
+    const std::string save = TempSave("nodisplay.db");
+    std::filesystem::remove(save);
     const ProcessRun run = RunLayover("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(LAYOVER_EXE) +
-                                      " --save " + TempSave("nodisplay.db"));
+                                      " --save " + save);
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find("layover --headless"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("scripts/play --headless"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("xvfb-run"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(save)) << "a launch that could not start made a save";
+}
+
+TEST(LayoverExe, AScreenshotKeepsNoSaveUnlessGivenOne) {
+    const std::string home = TempSave("shot-home");
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::string png = TempSave("throwaway.png");
+    const ProcessRun run = RunLayover("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_DATA_HOME=" + home +
+                                      " LSAN_OPTIONS=suppressions=" + std::string(LAYOVER_LSAN_SUPPRESSIONS) + " " +
+                                      LAYOVER_EXE + " --scene " + LAYOVER_CONTENT_DIR +
+                                      "/scenes/render_fixture.json --screenshot " + png + " --after 0.2");
+    if (run.output.find("no usable") != std::string::npos) GTEST_SKIP() << "no GL context here: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(home + "/layover/save.db")) << "the screenshot wrote the player's save";
 }
 
 TEST(LayoverExe, ScreenshotOfAWindowedRunShowsTheScene) {
@@ -144,6 +163,50 @@ TEST(LayoverExe, ASaveInUseByAnotherProcessStopsTheGame) {
     const ProcessRun run = RunLayover("--headless --seconds 1 --save " + save);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find(save), std::string::npos) << run.output;
+}
+
+TEST(LayoverExe, EmptyOrImpossibleOptionValuesAreUsageErrors) {
+    for (const char* args : {"--save \"\" --headless", "--scene \"\" --headless", "--content \"\" --headless",
+                             "--dump-nav \"\" --headless", "--headless --seconds 1e30", "--headless --seconds 1e10"}) {
+        SCOPED_TRACE(args);
+        const ProcessRun run = RunLayover(args);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("usage: layover"), std::string::npos) << run.output;
+    }
+}
+
+TEST(LayoverExe, AFailedNavigationDumpIsAFailedRun) {
+    const ProcessRun run = RunLayover("--headless --seconds 1 --seed 2 --save " + TempSave("navfull.db") +
+                                      " --dump-nav /dev/full");
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("could not write the navigation view to /dev/full"), std::string::npos) << run.output;
+}
+
+TEST(LayoverExe, ASaveThatIsNoRegularFileIsRefusedBeforeAnythingIsMade) {
+    const ProcessRun run = RunLayover("--headless --seconds 1 --save /dev/full");
+    EXPECT_EQ(run.status, 0) << run.output;  // plays on, keeping nothing
+    EXPECT_NE(run.output.find("/dev/full (it is a device, not a regular file)"), std::string::npos) << run.output;
+    for (const char* made : {"/dev/full.lock", "/dev/full-wal", "/dev/full-journal", "/dev/full-shm"})
+        EXPECT_FALSE(std::filesystem::exists(made)) << made;
+}
+
+TEST(LayoverExe, ABrokenAnimationGraphStopsTheGameLikeABrokenScene) {
+    namespace fs = std::filesystem;
+    const fs::path content = TempSave("content");
+    fs::remove_all(content);
+    fs::create_directories(content / "anim");
+    for (const char* shared : {"scenes", "prefabs", "sounds", "textures"})
+        fs::create_directory_symlink(fs::path(LAYOVER_CONTENT_DIR) / shared, content / shared);
+    for (const auto& graph : fs::directory_iterator(fs::path(LAYOVER_CONTENT_DIR) / "anim"))
+        fs::copy_file(graph.path(), content / "anim" / graph.path().filename());
+    std::ofstream(content / "anim" / "visitor.json", std::ios::trunc) << R"({"layers": [{"states": [)";
+
+    const ProcessRun run = RunLayover("--headless --seconds 1 --save " + TempSave("graph.db") + " --content " +
+                                      content.string());
+    EXPECT_EQ(run.status, 4) << run.output;
+    EXPECT_NE(run.output.find((content / "anim" / "visitor.json").string() + ": line 1"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(".controller = \"visitor\""), std::string::npos) << run.output;
 }
 
 }  // namespace
