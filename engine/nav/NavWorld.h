@@ -192,4 +192,4 @@ private:
 // corridors in turns, one update in eight. Scenes that carve rarely may use
 // larger tiles (NavMeshSettings): fewer polygons to plan and steer over. In the
 // crowd scene (bench/crowd_scene.py, 1,000 agents) this halves the frame, and
-// with a coarse neighbour grid give-ups fall from about 440 to about 10.
+// with a coarse neighbour grid give-ups fall from about 440 to under 20.

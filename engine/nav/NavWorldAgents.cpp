@@ -18,8 +18,8 @@ namespace {
 constexpr int kFirstCrowdCapacity = 64;
 // Units; sizes the crowd's neighbour grid (cells three times as wide) and its
 // placement search. Well above any walker's: measured in the crowd scene (1,000
-// agents), cells of 4.5 units left 11 give-ups, 3-unit cells 65 and 1.5-unit
-// cells 385, each coarser grid at a little less cost.
+// agents), cells of 4.5 units left about 15 give-ups, 3-unit cells 65 and
+// 1.5-unit cells 385, each coarser grid at a little less cost.
 constexpr float kCrowdMaxAgentRadius = 1.5f;
 constexpr float kPlaceTolerance = 0.05f;      // units off the mesh that still count as on it
 constexpr float kArrivalDistance = 0.05f;     // units
@@ -34,7 +34,7 @@ constexpr float kPushSeconds = 1.5f;          // game seconds of walking straigh
 // Neighbour search reach where the crowd is thin, agent radii. It is also the
 // distance at which separation starts to push: much wider holds head-on pairs
 // apart in doorways, much narrower leaves dense crowds jammed for longer.
-constexpr float kWidestQueryRadii = 22.0f;
+constexpr float kWidestQueryRadii = 20.0f;
 constexpr float kNarrowestQueryRadii = 4.0f;  // and where it is dense
 constexpr float kQueryMargin = 0.1f;          // units searched beyond the farthest neighbour kept
 constexpr float kCourseMargin = 0.1f;         // units of clearance below which two agents' courses conflict
