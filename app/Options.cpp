@@ -25,8 +25,12 @@ bool ParseSeed(const std::string& text, uint64_t& out) {
 std::string UsageText() {
     return "usage: layover [options]\n"
            "  --headless          run without a window or audio, on game time, as fast as possible\n"
-           "  --seconds N         game seconds of a headless run (default 10)\n"
-           "  --report            print a JSON report on stdout at exit\n"
+           "  --seconds N         game seconds of a headless run (default 10); a windowed run\n"
+           "                      given N ends after N game seconds\n"
+           "  --report            print a JSON report on stdout at exit (a windowed run adds\n"
+           "                      fps, msPerFrameRender and msToFirstFrame)\n"
+           "  --target-fps N      windowed: the frame rate to hold, 30 or 60 (default); the 3D\n"
+           "                      scene is drawn at a lower resolution when frames run long\n"
            "  --save PATH         the save file (default $XDG_DATA_HOME/layover/save.db)\n"
            "  --seed N            seed the game's random numbers, so runs repeat exactly\n"
            "  --scene FILE        play this scene file instead of the game scene\n"
@@ -90,6 +94,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--seconds wants a number of seconds >= 0, not \"" + text + "\"";
                 return std::nullopt;
             }
+            options.secondsGiven = true;
+        } else if (arg == "--target-fps") {
+            if (!value(text)) return std::nullopt;
+            if (text != "30" && text != "60") {
+                error = "--target-fps wants 30 or 60, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.targetFps = std::stoi(text);
         } else if (arg == "--seed") {
             uint64_t seed = 0;
             if (!value(text)) return std::nullopt;

@@ -19,6 +19,10 @@ namespace {
 
 constexpr double kCaptureFrameSeconds = 1.0 / 60.0;  // screenshots step fixed frames: the same picture every run
 constexpr double kLongestFrameSeconds = 0.1;         // after a stall the game jumps at most this far
+// Frame() results besides exit codes; both end in a save like a closed window.
+constexpr int kGoOn = -1;
+constexpr int kTimeUp = -2;
+constexpr int kClosed = -3;
 
 bool EnvFlag(const char* name) {
     const char* value = std::getenv(name);
@@ -49,6 +53,8 @@ private:
     void Dispatch(const engine::InputEvent& event);
     double FrameSeconds();
     int Frame();
+    void Measure(double frameStart, double stepped, double drawn);
+    bool RunIsOver() const;
     int Capture();
     std::vector<engine::Clock*> Clocks();
     void SetTextInput(bool wanted);
@@ -62,8 +68,10 @@ private:
     engine::FocusPause pause_;
     std::vector<engine::InputEvent> events_;
     double lastSeconds_ = 0.0;
-    double capturedSeconds_ = 0.0;
     uint64_t frames_ = 0;
+    WindowedFigures figures_;
+    double buildSum_ = 0.0;
+    double firstFrameAt_ = 0.0;  // RealSeconds() when the first picture was shown
     bool textInput_ = true;  // SDL starts with text input on
 };
 
@@ -77,10 +85,10 @@ int Run::Start() {
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
     StartUi();
     lastSeconds_ = engine::Window::RealSeconds();
-    for (;;) {
-        if (!HandleEvents()) break;
-        if (const int code = Frame(); code >= 0) return code;
-    }
+    int code = kGoOn;
+    while (code == kGoOn) code = HandleEvents() ? Frame() : kClosed;
+    if (options_.figures) *options_.figures = figures_;
+    if (code >= 0) return code;
     if (options_.suspend) options_.suspend();
     return 0;
 }
@@ -94,6 +102,9 @@ bool Run::OpenGraphics(engine::Window::OpenResult opened) {
     engine::RendererOptions ro;
     ro.contentDir = options_.contentDir;
     if (const char* msaa = std::getenv("LAYOVER_MSAA")) ro.msaaSamples = std::atoi(msaa);  // 0 off, 4 on
+    if (const char* scale = std::getenv("LAYOVER_RENDER_SCALE")) ro.resolutionScale = static_cast<float>(std::atof(scale));
+    // Screenshots show the scene at full resolution: they must not depend on how busy the machine was.
+    ro.targetFps = capturing_ ? 0 : options_.targetFps;
     std::string error;
     renderer_ = engine::Renderer::Create(ro, error);
     if (!renderer_) {
@@ -154,8 +165,9 @@ double Run::FrameSeconds() {
     return std::clamp(seconds, 1e-4, kLongestFrameSeconds);
 }
 
-// One frame; returns an exit code to stop with, or -1 to go on.
+// One frame; returns an exit code to stop with, kGoOn or kTimeUp.
 int Run::Frame() {
+    const double frameStart = engine::Window::RealSeconds();
     const double seconds = FrameSeconds();
     const glm::ivec2 drawable = window_->DrawableSize();
     if (ui_) options_.ui.begin(UiFrame{drawable, window_->DpiScale(), static_cast<float>(seconds)});
@@ -164,19 +176,49 @@ int Run::Frame() {
         for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
         return kWindowedExitBadContent;
     }
+    const double stepped = engine::Window::RealSeconds();
     const engine::UiDrawData* drawData = ui_ ? options_.ui.end() : nullptr;
     if (ui_ && options_.ui.wantsTextInput) SetTextInput(options_.ui.wantsTextInput());
     const std::vector<engine::Scene*> drawn = Scenes();
     renderer_->Render(drawn, drawable);
     if (drawData) ui_->Draw(*drawData, drawable);
     ++frames_;
-    if (capturing_ && scenes.Active()) capturedSeconds_ += scenes.Active()->Time().deltaTime;
+    if (scenes.Active()) figures_.gameSeconds += scenes.Active()->Time().deltaTime;
     // A game that pauses itself still gets its picture taken, a little later.
-    const bool due = capturedSeconds_ + 1e-9 >= options_.screenshotAfter ||
+    const bool due = figures_.gameSeconds + 1e-9 >= options_.screenshotAfter ||
                      static_cast<double>(frames_) * kCaptureFrameSeconds > options_.screenshotAfter * 4.0 + 10.0;
     if (capturing_ && due) return Capture();
     window_->Swap();
-    return -1;
+    Measure(frameStart, stepped, engine::Window::RealSeconds());
+    return RunIsOver() ? kTimeUp : kGoOn;
+}
+
+// Logic is the scene step; render is everything after it up to the shown
+// picture (with a software rasteriser most of the drawing happens in the swap).
+void Run::Measure(double frameStart, double stepped, double drawn) {
+    figures_.frames = frames_;
+    if (frames_ == 1) {
+        firstFrameAt_ = drawn;
+        figures_.msToFirstFrame = (drawn - options_.startedAt) * 1000.0;
+        return;
+    }
+    figures_.logic.Add((stepped - frameStart) * 1000.0);
+    figures_.render.Add((drawn - stepped) * 1000.0);
+    figures_.realSeconds = drawn - firstFrameAt_;
+    const engine::RenderStats& stats = renderer_->Stats();
+    figures_.renderScale = stats.resolutionScale;
+    figures_.drawCalls = stats.drawCalls;
+    figures_.triangles = stats.triangles;
+    figures_.renderers = stats.instances;
+    buildSum_ += stats.buildMilliseconds;
+    figures_.msRenderBuild = buildSum_ / static_cast<double>(frames_ - 1);
+}
+
+// A timed run ends after its game seconds, or after four times as long in real
+// time when the game pauses itself (a playing video stops game time).
+bool Run::RunIsOver() const {
+    if (options_.endAfter <= 0.0) return false;
+    return figures_.gameSeconds + 1e-9 >= options_.endAfter || figures_.realSeconds > options_.endAfter * 4.0 + 10.0;
 }
 
 int Run::Capture() {

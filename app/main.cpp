@@ -1,6 +1,7 @@
 // The layover executable: opens the save, loads the game scene and runs it.
 // Runs in a window, or headless on game time with --headless.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -115,8 +116,21 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
     return 0;
 }
 
+/// The windowed run's own figures, added to the report.
+void AddWindowedFigures(const WindowedFigures& figures, nlohmann::json& report) {
+    report["fps"] = figures.Fps();
+    report["msPerFrameRender"] = {{"mean", figures.render.Mean()}, {"p99", figures.render.Percentile99()}};
+    report["msPerFrameLogic"] = {{"mean", figures.logic.Mean()}, {"p99", figures.logic.Percentile99()}};
+    report["msToFirstFrame"] = figures.msToFirstFrame;
+    report["renderScale"] = figures.renderScale;
+    report["render"] = {{"drawCalls", figures.drawCalls},
+                        {"triangles", figures.triangles},
+                        {"instances", figures.renderers},
+                        {"msBuild", figures.msRenderBuild}};
+}
+
 int RunWindow(const Options& options, engine::SceneManager& scenes, const std::string& content,
-              const engine::AppHooks& hooks) {
+              const engine::KeyValueStore& store, const engine::AppHooks& hooks, double startedAt) {
     engine::VideoAds ads(AdMode(options));  // before the screens, which draw it until they go
     engine::Screens screens;
     engine::Joystick joystick;
@@ -135,6 +149,11 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const std::s
     run.gles = options.gles;
     run.screenshotPath = options.screenshotPath;
     run.screenshotAfter = options.screenshotAfter;
+    run.endAfter = options.secondsGiven ? std::max(options.seconds, 1e-6) : 0.0;
+    run.targetFps = options.targetFps;
+    run.startedAt = startedAt;
+    WindowedFigures figures;
+    run.figures = &figures;
     run.ui = ScreenHooks(screens, scenes);
     run.ui.begin = [&, begin = run.ui.begin](const UiFrame& frame) {
         joystick.SetDpiScale(frame.dpiScale);
@@ -146,12 +165,19 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const std::s
     };
     run.inputHandlers = {&ads, &screens.Input(), &joystick};  // a playing video takes every press
     run.suspend = [&] { Suspend(hooks, scenes); };
-    return RunWindowed(run);
+    const int code = RunWindowed(run);
+    if (options.report && code == 0 && options.screenshotPath.empty()) {
+        nlohmann::json report = Report(scenes, store, hooks, figures.frames, figures.gameSeconds);
+        AddWindowedFigures(figures, report);
+        std::cout << report.dump() << std::endl;
+    }
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double startedAt = engine::Window::RealSeconds();
     std::string error;
     const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
@@ -201,6 +227,6 @@ int main(int argc, char** argv) {
         return kExitBadContent;
     }
 
-    if (!options->headless) return RunWindow(*options, scenes, content, hooks);
+    if (!options->headless) return RunWindow(*options, scenes, content, store, hooks, startedAt);
     return RunHeadless(*options, scenes, store, hooks);
 }

@@ -41,7 +41,8 @@ const RenderSystem* SystemOf(const Scene& scene) { return scene.FindSystem<Rende
 Renderer::Impl::~Impl() {
     if (!loaded) return;  // no entry points: nothing was made
     ReleaseTargets();
-    for (GLuint program : {surface.id, water.id, shadow.id, particle.id, label.id, present.id})
+    for (GLuint program : {surface.id, surfacePlain.id, water.id, waterPlain.id, shadow.id, particle.id, label.id,
+                           labelTested.id, present.id, presentSmooth.id})
         if (program) api.DeleteProgram(program);
     const GLuint arrays[] = {surfaceVao, waterVao, effectVao, labelVao, presentVao};
     api.DeleteVertexArrays(5, arrays);
@@ -69,28 +70,68 @@ bool Renderer::Impl::Init(std::string& error) {
 
 bool Renderer::Impl::BuildPrograms(std::string& error) {
     using namespace shaders;
-    surface.id = gl::BuildProgram(api, "surface", kSurfaceVertex, kSurfaceFragment, error);
-    water.id = surface.id ? gl::BuildProgram(api, "water", kWaterVertex, kWaterFragment, error) : 0;
-    shadow.id = water.id ? gl::BuildProgram(api, "shadow", kShadowVertex, kShadowFragment, error) : 0;
-    particle.id = shadow.id ? gl::BuildProgram(api, "particle", kParticleVertex, kParticleFragment, error) : 0;
-    label.id = particle.id ? gl::BuildProgram(api, "label", kLabelVertex, kLabelFragment, error) : 0;
-    present.id = label.id ? gl::BuildProgram(api, "present", kPresentVertex, kPresentFragment, error) : 0;
-    if (!present.id) return false;
+    struct Build {
+        GLuint* id;
+        const char* name;
+        std::string_view vertex, fragment, defines;
+    };
+    const Build builds[] = {
+        {&surface.id, "surface", kSurfaceVertex, kSurfaceFragment, "#define TEXTURED\n"},
+        {&surfacePlain.id, "surface", kSurfaceVertex, kSurfaceFragment, ""},
+        {&water.id, "water", kWaterVertex, kWaterFragment, "#define TEXTURED\n"},
+        {&waterPlain.id, "water", kWaterVertex, kWaterFragment, ""},
+        {&shadow.id, "shadow", kShadowVertex, kShadowFragment, ""},
+        {&particle.id, "particle", kParticleVertex, kParticleFragment, ""},
+        {&label.id, "label", kLabelVertex, kLabelFragment, ""},
+        {&labelTested.id, "label", kLabelVertex, kLabelFragment, "#define DEPTH_TEST\n"},
+        {&present.id, "present", kPresentVertex, kPresentFragment, ""},
+        {&presentSmooth.id, "present", kPresentVertex, kPresentFragment, "#define SMOOTH\n"},
+    };
+    for (const Build& b : builds)
+        if (!(*b.id = gl::BuildProgram(api, b.name, b.vertex, b.fragment, error, b.defines))) return false;
     auto at = [this](GLuint program, const char* name) { return api.GetUniformLocation(program, name); };
-    surface = {surface.id,          at(surface.id, "uViewProj"), at(surface.id, "uTexture"),
-               at(surface.id, "uLightDir"), at(surface.id, "uLightColor"), at(surface.id, "uSky"),
-               at(surface.id, "uGround"),   at(surface.id, "uCameraPos")};
-    water = {water.id,
-             at(water.id, "uModel"),        at(water.id, "uViewProj"),     at(water.id, "uTime"),
-             at(water.id, "uWaveHeight"),   at(water.id, "uWaveSpeed"),    at(water.id, "uWaterColor"),
-             at(water.id, "uDeepColor"),    at(water.id, "uFoamColor"),    at(water.id, "uTiling"),
-             at(water.id, "uMoveDirection"), at(water.id, "uUseTexture"),  at(water.id, "uTexture"),
-             at(water.id, "uCameraPos"),    at(water.id, "uSky")};
-    for (EffectProgram* p : {&shadow, &particle, &label})
-        *p = {p->id, at(p->id, "uViewProj"), at(p->id, "uCameraRight"), at(p->id, "uCameraUp"),
-              at(p->id, "uShadowColor"), at(p->id, "uAtlas"), at(p->id, "uEmPerUnit")};
-    present = {present.id, at(present.id, "uScene"), at(present.id, "uVignette"), at(present.id, "uAspect"),
-               at(present.id, "uTexel"), at(present.id, "uSmooth")};
+    for (SurfaceProgram* p : {&surface, &surfacePlain})
+        *p = {p->id,
+              at(p->id, "uViewProj"),
+              at(p->id, "uTexture"),
+              at(p->id, "uLightDir"),
+              at(p->id, "uLightColor"),
+              at(p->id, "uSky"),
+              at(p->id, "uGround"),
+              at(p->id, "uCameraPos")};
+    for (WaterProgram* p : {&water, &waterPlain})
+        *p = {p->id,
+              at(p->id, "uModel"),
+              at(p->id, "uViewProj"),
+              at(p->id, "uTime"),
+              at(p->id, "uWaveHeight"),
+              at(p->id, "uWaveSpeed"),
+              at(p->id, "uWaterColor"),
+              at(p->id, "uDeepColor"),
+              at(p->id, "uFoamColor"),
+              at(p->id, "uTiling"),
+              at(p->id, "uMoveDirection"),
+              at(p->id, "uTexture"),
+              at(p->id, "uCameraPos"),
+              at(p->id, "uSky")};
+    for (EffectProgram* p : {&shadow, &particle, &label, &labelTested})
+        *p = {p->id,
+              at(p->id, "uViewProj"),
+              at(p->id, "uCameraRight"),
+              at(p->id, "uCameraUp"),
+              at(p->id, "uShadowColor"),
+              at(p->id, "uAtlas"),
+              at(p->id, "uEmPerUnit"),
+              at(p->id, "uDepth"),
+              at(p->id, "uDepthUv")};
+    for (PresentProgram* p : {&present, &presentSmooth})
+        *p = {p->id,
+              at(p->id, "uScene"),
+              at(p->id, "uVignette"),
+              at(p->id, "uAspect"),
+              at(p->id, "uTexel"),
+              at(p->id, "uUvScale"),
+              at(p->id, "uUvMax")};
     return true;
 }
 
@@ -160,6 +201,8 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
+    impl->scaler = std::make_unique<ResolutionScaler>(
+        ResolutionScaler::Settings{options.targetFps, options.resolutionFloor, options.resolutionScale});
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
@@ -169,10 +212,13 @@ void Renderer::Render(std::span<Scene* const> scenes, glm::ivec2 framebufferSize
     Impl& r = *impl_;
     r.stats = {};
     framebufferSize = glm::max(framebufferSize, glm::ivec2(1));
+    const float scale = r.NextScale();
+    r.sceneSize = glm::clamp(glm::ivec2(glm::round(glm::vec2(framebufferSize) * scale)), glm::ivec2(1), framebufferSize);
     FrameView view;
     const bool hasCamera = r.FindView(scenes, framebufferSize, view);
+    view.focalPixels *= static_cast<float>(r.sceneSize.y) / static_cast<float>(framebufferSize.y);
     r.EnsureTargets(framebufferSize);
-    r.BeginScene(view, framebufferSize);
+    r.BeginScene(view);
     if (hasCamera) {
         r.opaque.clear(), r.transparent.clear(), r.waters.clear(), r.instances.clear();
         for (Scene* scene : scenes)
@@ -183,9 +229,13 @@ void Renderer::Render(std::span<Scene* const> scenes, glm::ivec2 framebufferSize
         r.DrawWater(view);
         r.DrawSurfaces(r.transparent, true, view);
         r.DrawParticles(scenes, view);
-        r.DrawLabels(scenes, view);
+        // Over a scaled-up scene, text is drawn afterwards at the window's resolution.
+        if (!r.Scaled()) r.DrawLabels(scenes, view);
     }
     r.Present(view, framebufferSize);
+    if (hasCamera && r.Scaled()) r.DrawLabels(scenes, view);
+    r.stats.resolutionScale = static_cast<float>(r.sceneSize.y) / static_cast<float>(framebufferSize.y);
+    r.stats.sceneSize = r.sceneSize;
     r.stats.glErrors = gl::DrainErrors(r.api);
     r.stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

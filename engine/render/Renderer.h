@@ -20,6 +20,14 @@ struct RendererOptions {
     /// final copy instead); -1 picks 4 on a GPU and none on a software rasteriser,
     /// where it costs a third of the frame. [Limit: -1 .. 8, capped by the context]
     int msaaSamples = -1;
+    /// Frames per second the scene's resolution adapts to hold: frames that run
+    /// long draw the 3D scene at fewer pixels and scale it up to the window
+    /// (screens stay sharp, drawn after). 0 always draws at full resolution. [Limit: 0 .. 240]
+    int targetFps = 0;
+    /// > 0: draw the 3D scene at this share of the window's resolution, always. [Limit: 0 or 0.25 .. 1]
+    float resolutionScale = 0.0f;
+    /// The lowest share adapting goes to: text on labels stays readable at it. [Limit: 0.25 .. 1]
+    float resolutionFloor = 0.5f;
 };
 
 /// What the last frame cost and did.
@@ -32,6 +40,8 @@ struct RenderStats {
     int culled = 0;                ///< renderers outside the view, skipped
     int bindings = 0;              ///< program and texture switches
     int glErrors = 0;              ///< GL errors raised during the frame (should stay 0)
+    float resolutionScale = 1.0f;  ///< share of the window's resolution the 3D scene was drawn at
+    glm::ivec2 sceneSize{0};       ///< pixels the 3D scene was drawn at
 };
 
 /// Draws scenes with the GL context that is current when it is made (desktop

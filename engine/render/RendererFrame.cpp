@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -71,12 +72,20 @@ bool Renderer::Impl::FindView(std::span<Scene* const> scenes, glm::ivec2 size, F
     return true;
 }
 
+float Renderer::Impl::NextScale() {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (lastFrameStart >= 0.0) scaler->Update(now - lastFrameStart);
+    lastFrameStart = now;
+    return scaler->Scale();
+}
+
 void Renderer::Impl::ReleaseTargets() {
     const GLuint fbos[] = {targets.drawFbo, targets.resolveFbo};
     api.DeleteFramebuffers(2, fbos);
-    const GLuint rbs[] = {targets.drawColor, targets.drawDepth, targets.resolveDepth};
-    api.DeleteRenderbuffers(3, rbs);
-    if (targets.resolveTexture) api.DeleteTextures(1, &targets.resolveTexture);
+    const GLuint rbs[] = {targets.drawColor, targets.drawDepth};
+    api.DeleteRenderbuffers(2, rbs);
+    const GLuint textures[] = {targets.resolveTexture, targets.resolveDepth};
+    api.DeleteTextures(2, textures);
     targets = Targets{};
 }
 
@@ -97,13 +106,17 @@ void Renderer::Impl::EnsureTargets(glm::ivec2 size) {
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets.resolveTexture, 0);
-    if (samples == 1) {
-        api.GenRenderbuffers(1, &targets.resolveDepth);
-        api.BindRenderbuffer(GL_RENDERBUFFER, targets.resolveDepth);
-        api.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-        api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targets.resolveDepth);
-        return;
-    }
+    // Depth as a texture: labels drawn over a scaled-up scene test against it.
+    api.GenTextures(1, &targets.resolveDepth);
+    api.BindTexture(GL_TEXTURE_2D, targets.resolveDepth);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, targets.resolveDepth, 0);
+    if (samples == 1) return;
     api.GenFramebuffers(1, &targets.drawFbo);
     api.BindFramebuffer(GL_FRAMEBUFFER, targets.drawFbo);
     GLuint rbs[2];
@@ -122,10 +135,12 @@ void Renderer::Impl::EnsureTargets(glm::ivec2 size) {
     }
 }
 
-void Renderer::Impl::BeginScene(const FrameView& view, glm::ivec2 size) {
+void Renderer::Impl::BeginScene(const FrameView& view) {
     api.BindFramebuffer(GL_FRAMEBUFFER, targets.samples > 1 ? targets.drawFbo : targets.resolveFbo);
-    api.Viewport(0, 0, size.x, size.y);
-    api.Disable(GL_SCISSOR_TEST);
+    api.Viewport(0, 0, sceneSize.x, sceneSize.y);
+    // Only the corner the scene uses is cleared and drawn.
+    api.Enable(GL_SCISSOR_TEST);
+    api.Scissor(0, 0, sceneSize.x, sceneSize.y);
     api.Disable(GL_BLEND);
     api.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     api.DepthMask(GL_TRUE);
@@ -138,27 +153,42 @@ void Renderer::Impl::BeginScene(const FrameView& view, glm::ivec2 size) {
     const Color clear = view.camera ? view.camera->clearColor : Color{0.55f, 0.78f, 0.93f, 1.0f};
     api.ClearColor(clear.r, clear.g, clear.b, 1.0f);
     api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    api.Disable(GL_SCISSOR_TEST);
 }
 
+// Copies the scene to the window, scaled up with bilinear filtering when it
+// was drawn at fewer pixels (which also softens its edges).
 void Renderer::Impl::Present(const FrameView& view, glm::ivec2 size) {
+    const bool scaled = Scaled();
     if (targets.samples > 1) {
+        // Depth too when labels will test against it.
+        const GLbitfield copy = GL_COLOR_BUFFER_BIT | (scaled ? GL_DEPTH_BUFFER_BIT : 0);
         api.BindFramebuffer(GL_READ_FRAMEBUFFER, targets.drawFbo);
         api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, targets.resolveFbo);
-        api.BlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        api.BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, copy, GL_NEAREST);
     }
     api.BindFramebuffer(GL_FRAMEBUFFER, 0);
     api.Viewport(0, 0, size.x, size.y);
     api.Disable(GL_DEPTH_TEST);
     api.Disable(GL_CULL_FACE);
     api.Disable(GL_BLEND);
+    // Smoothing edges of a scaled-up scene would only blur it: the filtering already softens them.
+    const PresentProgram& present = targets.samples == 1 && !scaled ? presentSmooth : this->present;
     api.UseProgram(present.id);
     api.ActiveTexture(GL_TEXTURE0);
     api.BindTexture(GL_TEXTURE_2D, targets.resolveTexture);
+    const GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    const glm::vec2 texel = 1.0f / glm::vec2(targets.size);
     api.Uniform1i(present.scene, 0);
     api.Uniform1f(present.vignette, view.camera ? std::clamp(view.camera->vignette, 0.0f, 1.0f) : 0.0f);
     api.Uniform1f(present.aspect, static_cast<float>(size.x) / static_cast<float>(size.y));
-    api.Uniform2f(present.texel, 1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y));
-    api.Uniform1f(present.smooth, targets.samples > 1 ? 0.0f : 1.0f);
+    api.Uniform2f(present.texel, texel.x, texel.y);
+    const glm::vec2 uvScale = glm::vec2(sceneSize) * texel;
+    const glm::vec2 uvMax = (glm::vec2(sceneSize) - 0.5f) * texel;  // bilinear taps stay inside the drawn corner
+    api.Uniform2f(present.uvScale, uvScale.x, uvScale.y);
+    api.Uniform2f(present.uvMax, uvMax.x, uvMax.y);
     api.BindVertexArray(presentVao);
     api.DrawArrays(GL_TRIANGLES, 0, 3);
     api.BindVertexArray(0);

@@ -15,6 +15,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ResolutionScaler.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -96,24 +97,26 @@ struct SurfaceProgram {
 struct WaterProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, time = -1, waveHeight = -1, waveSpeed = -1, waterColor = -1, deepColor = -1,
-          foamColor = -1, tiling = -1, moveDirection = -1, useTexture = -1, texture = -1, cameraPos = -1, sky = -1;
+          foamColor = -1, tiling = -1, moveDirection = -1, texture = -1, cameraPos = -1, sky = -1;
 };
 struct EffectProgram {
     GLuint id = 0;
     GLint viewProj = -1, cameraRight = -1, cameraUp = -1, shadowColor = -1, atlas = -1, emPerUnit = -1;
+    GLint depth = -1, depthUv = -1;  // labels drawn over a scaled-up scene
 };
 struct PresentProgram {
     GLuint id = 0;
-    GLint scene = -1, vignette = -1, aspect = -1, texel = -1, smooth = -1;
+    GLint scene = -1, vignette = -1, aspect = -1, texel = -1, uvScale = -1, uvMax = -1;
 };
 
 /// Off-screen targets: the scene is drawn multisampled, resolved, then copied
 /// to the window (GLES cannot resolve straight into a window of another format).
+/// They have the window's size; a scaled-down scene uses their lower left corner.
 struct Targets {
     glm::ivec2 size{0};
     int samples = 1;
     GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;  // multisampled (samples > 1)
-    GLuint resolveFbo = 0, resolveTexture = 0, resolveDepth = 0;
+    GLuint resolveFbo = 0, resolveTexture = 0, resolveDepth = 0;  // resolveDepth: a texture labels test against
 };
 
 struct Renderer::Impl {
@@ -126,15 +129,20 @@ struct Renderer::Impl {
     GLuint fontTexture = 0;
     int maxSamples = 1;
 
-    SurfaceProgram surface;
-    WaterProgram water;
-    EffectProgram shadow, particle, label;
-    PresentProgram present;
+    // A software rasteriser runs both sides of every branch, so what a shader
+    // may skip (a texture, edge smoothing, a depth look-up) is a variant of it.
+    SurfaceProgram surface, surfacePlain;            // textured; plain colour
+    WaterProgram water, waterPlain;
+    EffectProgram shadow, particle, label, labelTested;  // labelTested: hidden by the scene's depth texture
+    PresentProgram present, presentSmooth;           // smooth: softens edges of a full-resolution scene
 
     GLuint surfaceVao = 0, waterVao = 0, effectVao = 0, labelVao = 0, presentVao = 0;
     GLuint instanceBuffer = 0, effectBuffer = 0, labelBuffer = 0;
     Targets targets;
     RenderStats stats;
+    std::unique_ptr<ResolutionScaler> scaler;
+    double lastFrameStart = -1.0;  // [s] steady clock; < 0 before the first frame
+    glm::ivec2 sceneSize{0};       // this frame's 3D scene [pixels]
 
     // Scratch reused every frame.
     std::vector<SurfaceItem> opaque, transparent;
@@ -155,18 +163,20 @@ struct Renderer::Impl {
     bool FindView(std::span<Scene* const> scenes, glm::ivec2 size, FrameView& view) const;
     void EnsureTargets(glm::ivec2 size);
     void ReleaseTargets();
-    void BeginScene(const FrameView& view, glm::ivec2 size);
+    float NextScale();
+    bool Scaled() const { return sceneSize != targets.size; }
+    void BeginScene(const FrameView& view);
     void Present(const FrameView& view, glm::ivec2 size);
 
     // Surfaces and water (RendererSurfaces.cpp).
     void CollectSurfaces(const RenderSystem& system, const FrameView& view);
     void AddSurface(const class MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth);
     void SortSurfaces(std::vector<SurfaceItem>& items, bool seeThrough);
-    void UseSurfaceProgram(const FrameView& view);
+    void UseSurfaceProgram(const SurfaceProgram& program, const FrameView& view);
     void DrawSurfaces(std::vector<SurfaceItem>& items, bool seeThrough, const FrameView& view);
     void DrawMesh(const gl::MeshSlot& mesh, GLsizei instanceCount);
     void DrawWater(const FrameView& view);
-    void SetWaterUniforms(const class MeshRenderer& r, const glm::mat4& model);
+    void SetWaterUniforms(const WaterProgram& program, const class MeshRenderer& r, const glm::mat4& model);
     void BeginBlending();
     void EndPass();
 
@@ -174,6 +184,7 @@ struct Renderer::Impl {
     void DrawShadows(std::span<Scene* const> scenes, const FrameView& view);
     void DrawParticles(std::span<Scene* const> scenes, const FrameView& view);
     void DrawLabels(std::span<Scene* const> scenes, const FrameView& view);
+    void UseLabelProgram(const EffectProgram& program, const FrameView& view);
     void DrawQuads();
     void AppendLabel(const class WorldLabel& label, const FrameView& view);
     void DrawLabelRange(size_t first, size_t last);

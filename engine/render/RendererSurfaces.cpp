@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+constexpr int32_t kCoarseWaterSegments = 8;
+
 glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 bool InsideFrustum(const glm::vec4 planes[6], glm::vec3 center, float radius) {
@@ -37,6 +39,29 @@ SurfaceInstance InstanceOf(const MeshRenderer& r, const glm::mat4& model, const 
     return instance;
 }
 
+// The mesh for a renderer seen at `pixelsPerMetre`: fewer segments where they
+// would not show, and a rounded box whose rounding is under a pixel as a box.
+PrimitiveShape ShapeOnScreen(const MeshRenderer& r, float boundsRadius, float pixelsPerMetre) {
+    if (r.GetShading() == Shading::Water && r.primitive == Primitive::Plane) {
+        // The grid carries the waves' heights; waves under a couple of pixels
+        // high need no fine grid (the shader draws the swells on any grid).
+        const float wavePixels = r.LookUpVector("_WaveHeight").value_or(glm::vec4(0.03f)).x * pixelsPerMetre;
+        const int32_t segments = wavePixels < 2.0f ? std::min(r.segments, kCoarseWaterSegments) : r.segments;
+        return ShapeFor(r.primitive, r.size, r.cornerRadius, segments);
+    }
+    if (r.primitive != Primitive::RoundedBox) {
+        const float pixels = 2.0f * boundsRadius * pixelsPerMetre;
+        return ShapeFor(r.primitive, r.size, r.cornerRadius, SegmentsForScreenSize(r.primitive, r.segments, pixels));
+    }
+    const glm::vec3 scale = glm::abs(r.Object().LossyScale());
+    const glm::vec3 side = glm::abs(r.size) * scale;
+    const float corner = std::min(r.cornerRadius * std::max({scale.x, scale.y, scale.z}),
+                                  0.5f * std::min({side.x, side.y, side.z}));
+    const int32_t segments = SegmentsForScreenSize(r.primitive, r.segments, corner * pixelsPerMetre);
+    if (segments == 0) return ShapeFor(Primitive::Box, r.size, 0.0f, 1);
+    return ShapeFor(r.primitive, r.size, r.cornerRadius, segments);
+}
+
 }  // namespace
 
 void Renderer::Impl::CollectSurfaces(const RenderSystem& system, const FrameView& view) {
@@ -52,9 +77,7 @@ void Renderer::Impl::CollectSurfaces(const RenderSystem& system, const FrameView
             continue;
         }
         const float depth = glm::dot(center - view.cameraPos, view.cameraForward);
-        const float pixels = depth > 0.1f ? 2.0f * radius * view.focalPixels / depth : 1e6f;
-        const int32_t segments = SegmentsForScreenSize(r->primitive, r->segments, pixels);
-        const PrimitiveShape shape = ShapeFor(r->primitive, r->size, r->cornerRadius, segments);
+        const PrimitiveShape shape = ShapeOnScreen(*r, radius, depth > 0.1f ? view.focalPixels / depth : 1e6f);
         const gl::MeshSlot& mesh = meshes->Get(shape.key);
         const glm::mat4 model = ModelOf(*r, shape);
         if (r->GetShading() == Shading::Water) {
@@ -91,7 +114,7 @@ void Renderer::Impl::SortSurfaces(std::vector<SurfaceItem>& items, bool seeThrou
     for (const SurfaceItem& item : items) sortedInstances.push_back(instances[item.instance]);
 }
 
-void Renderer::Impl::UseSurfaceProgram(const FrameView& view) {
+void Renderer::Impl::UseSurfaceProgram(const SurfaceProgram& surface, const FrameView& view) {
     api.UseProgram(surface.id);
     stats.bindings++;
     api.UniformMatrix4fv(surface.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
@@ -110,15 +133,17 @@ void Renderer::Impl::DrawSurfaces(std::vector<SurfaceItem>& items, bool seeThrou
     api.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sortedInstances.size() * sizeof(SurfaceInstance)),
                    sortedInstances.data(), GL_STREAM_DRAW);
-    UseSurfaceProgram(view);
     api.BindVertexArray(surfaceVao);
     BindMeshAttributes(api, *meshes, true);
     if (seeThrough) BeginBlending();
     api.ActiveTexture(GL_TEXTURE0);
     GLuint boundTexture = 0;
+    const SurfaceProgram* program = nullptr;
     for (size_t first = 0; first < items.size();) {
         size_t last = first + 1;
         while (last < items.size() && items[last].key == items[first].key) ++last;
+        const SurfaceProgram& wanted = items[first].texture == textures->White() ? surfacePlain : surface;
+        if (program != &wanted) UseSurfaceProgram(*(program = &wanted), view);
         if (items[first].texture != boundTexture) {
             api.BindTexture(GL_TEXTURE_2D, boundTexture = items[first].texture);
             stats.bindings++;
@@ -154,19 +179,20 @@ void Renderer::Impl::EndPass() {
 void Renderer::Impl::DrawWater(const FrameView& view) {
     if (waters.empty()) return;
     std::sort(waters.begin(), waters.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
-    api.UseProgram(water.id);
-    stats.bindings++;
-    api.UniformMatrix4fv(water.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    api.Uniform1f(water.time, view.time);
-    api.Uniform3f(water.cameraPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
-    api.Uniform3f(water.sky, view.sky.x, view.sky.y, view.sky.z);
-    api.Uniform1i(water.texture, 0);
     BeginBlending();
     api.BindVertexArray(waterVao);
     BindMeshAttributes(api, *meshes, true);
     api.ActiveTexture(GL_TEXTURE0);
     for (const WaterItem& w : waters) {
-        SetWaterUniforms(*w.renderer, w.model);
+        const WaterProgram& water = w.renderer->LookUpTexture("_MainTex") ? this->water : waterPlain;
+        api.UseProgram(water.id);
+        stats.bindings++;
+        api.UniformMatrix4fv(water.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+        api.Uniform1f(water.time, view.time);
+        api.Uniform3f(water.cameraPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
+        api.Uniform3f(water.sky, view.sky.x, view.sky.y, view.sky.z);
+        api.Uniform1i(water.texture, 0);
+        SetWaterUniforms(water, *w.renderer, w.model);
         api.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(w.mesh->indexCount), GL_UNSIGNED_INT,
                          reinterpret_cast<const void*>(size_t{w.mesh->firstIndex} * sizeof(uint32_t)));
         stats.drawCalls++;
@@ -177,7 +203,7 @@ void Renderer::Impl::DrawWater(const FrameView& view) {
 }
 
 // The water's look, from the renderer's property block and material.
-void Renderer::Impl::SetWaterUniforms(const MeshRenderer& r, const glm::mat4& model) {
+void Renderer::Impl::SetWaterUniforms(const WaterProgram& water, const MeshRenderer& r, const glm::mat4& model) {
     auto value = [&r](std::string_view name, glm::vec4 fallback) { return r.LookUpVector(name).value_or(fallback); };
     auto set4 = [this](GLint at, glm::vec4 v) { api.Uniform4f(at, v.x, v.y, v.z, v.w); };
     const glm::vec4 base = value("_WaterColor", Vec(r.DrawColor()));
@@ -190,7 +216,6 @@ void Renderer::Impl::SetWaterUniforms(const MeshRenderer& r, const glm::mat4& mo
     api.Uniform1f(water.waveSpeed, value("_WaveSpeed", glm::vec4(1.0f)).x);
     api.UniformMatrix4fv(water.model, 1, GL_FALSE, glm::value_ptr(model));
     const std::string* path = r.LookUpTexture("_MainTex");
-    api.Uniform1f(water.useTexture, path ? 1.0f : 0.0f);
     api.BindTexture(GL_TEXTURE_2D, path ? textures->Get(*path) : textures->White());
 }
 

@@ -52,7 +52,10 @@ vec3 Shoulder(vec3 c) {
     return min(c, vec3(0.85)) + over / (1.0 + over / 0.15);
 }
 void main() {
-    vec4 albedo = vColor * texture(uTexture, vUv);
+    vec4 albedo = vColor;
+#ifdef TEXTURED
+    albedo *= texture(uTexture, vUv);
+#endif
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorld);
     // Wrapped diffuse and a sky/ground ambient: no side is ever black.
@@ -104,7 +107,6 @@ uniform vec4 uFoamColor;
 uniform vec4 uTiling;
 uniform vec4 uMoveDirection;
 uniform float uTime;
-uniform float uUseTexture;
 uniform sampler2D uTexture;
 uniform vec3 uCameraPos;
 uniform vec3 uSky;
@@ -122,7 +124,9 @@ void main() {
     float crest = smoothstep(1.75, 2.35, h);
     float shade = smoothstep(-2.6, 2.6, h);
     vec4 water = mix(uDeepColor, uWaterColor, shade);
-    if (uUseTexture > 0.5) water *= texture(uTexture, p);
+#ifdef TEXTURED
+    water *= texture(uTexture, p);
+#endif
     // Foam along the rim of the surface and on the crests.
     float edge = min(min(vUv.x, 1.0 - vUv.x) * uTiling.x, min(vUv.y, 1.0 - vUv.y) * uTiling.y);
     float rim = 1.0 - smoothstep(0.04, 0.1, edge + 0.02 * vWave);
@@ -250,8 +254,14 @@ in vec4 vOutline;
 in vec2 vStyle;
 uniform sampler2D uAtlas;
 uniform float uEmPerUnit;
+uniform sampler2D uDepth;   // the scene's depth, when labels are drawn over a scaled-up scene
+uniform vec2 uDepthUv;      // window pixel to depth uv
 layout(location = 0) out vec4 outColor;
 void main() {
+#ifdef DEPTH_TEST
+    // Hidden where the scene is nearer.
+    if (gl_FragCoord.z > texture(uDepth, gl_FragCoord.xy * uDepthUv).r + 1e-5) discard;
+#endif
     // Distance outside the glyph outline, in em.
     float outside = (0.50196 - texture(uAtlas, vUv).r) * uEmPerUnit;
     float aa = max(fwidth(outside) * 0.75, 1e-4);
@@ -278,23 +288,29 @@ uniform sampler2D uScene;
 uniform float uVignette;
 uniform float uAspect;
 uniform vec2 uTexel;     // one pixel in uv
-uniform float uSmooth;   // 1: soften stair-stepped edges (when the scene is not multisampled)
+uniform vec2 uUvScale;   // the drawn corner of the scene texture
+uniform vec2 uUvMax;
 layout(location = 0) out vec4 outColor;
+#ifdef SMOOTH
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 SmoothEdges(vec3 c) {
-    vec3 n = texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb;
-    vec3 s = texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb;
-    vec3 e = texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb;
-    vec3 w = texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb;
+vec3 SmoothEdges(vec3 c, vec2 uv) {
+    vec3 n = texture(uScene, uv + vec2(0.0, uTexel.y)).rgb;
+    vec3 s = texture(uScene, uv - vec2(0.0, uTexel.y)).rgb;
+    vec3 e = texture(uScene, uv + vec2(uTexel.x, 0.0)).rgb;
+    vec3 w = texture(uScene, uv - vec2(uTexel.x, 0.0)).rgb;
     float l = Luma(c), ln = Luma(n), ls = Luma(s), le = Luma(e), lw = Luma(w);
     float contrast = max(max(ln, ls), max(max(le, lw), l)) - min(min(ln, ls), min(min(le, lw), l));
     // Blend towards the neighbours only where a hard edge crosses the pixel.
     float amount = smoothstep(0.04, 0.25, contrast) * 0.55;
     return mix(c, (n + s + e + w) * 0.25, amount);
 }
+#endif
 void main() {
-    vec3 color = texture(uScene, vUv).rgb;
-    if (uSmooth > 0.5) color = SmoothEdges(color);
+    vec2 uv = min(vUv * uUvScale, uUvMax);
+    vec3 color = texture(uScene, uv).rgb;
+#ifdef SMOOTH
+    color = SmoothEdges(color, uv);
+#endif
     vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0) / max(uAspect, 1.0);
     color *= 1.0 - uVignette * smoothstep(0.25, 0.75, length(d));
     outColor = vec4(color, 1.0);
