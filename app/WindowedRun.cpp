@@ -10,6 +10,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Font.h"
 #include "engine/render/ImGuiPass.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -101,6 +102,7 @@ bool Run::OpenGraphics(engine::Window::OpenResult opened) {
     window_ = std::move(opened.window);
     engine::RendererOptions ro;
     ro.contentDir = options_.contentDir;
+    ro.fontCacheDir = engine::Font::DefaultCacheDir();
     if (const char* msaa = std::getenv("LAYOVER_MSAA")) ro.msaaSamples = std::atoi(msaa);  // 0 off, 4 on
     if (const char* scale = std::getenv("LAYOVER_RENDER_SCALE")) ro.resolutionScale = static_cast<float>(std::atof(scale));
     // Screenshots show the scene at full resolution: they must not depend on how busy the machine was.

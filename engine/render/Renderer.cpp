@@ -58,7 +58,7 @@ bool Renderer::Impl::Init(std::string& error) {
     meshes = std::make_unique<gl::MeshCache>(api);
     textures = std::make_unique<gl::TextureCache>(api, options.contentDir);
     std::string fontError;
-    if (font.Load(options.fontPath.empty() ? Font::DefaultPath() : options.fontPath, fontError))
+    if (font.Load(options.fontPath.empty() ? Font::DefaultPath() : options.fontPath, fontError, options.fontCacheDir))
         fontTexture = UploadFontAtlas(api, font);
     else
         Log::Warning(fontError + "; world labels will not show");
@@ -75,9 +75,12 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         const char* name;
         std::string_view vertex, fragment, defines;
     };
+    // On a software rasteriser surfaces are lit at their corners (see the shader).
+    const std::string light = gl::IsSoftwareRasteriser(api) ? "#define VERTEX_LIGHT\n" : "";
+    const std::string textured = light + "#define TEXTURED\n";
     const Build builds[] = {
-        {&surface.id, "surface", kSurfaceVertex, kSurfaceFragment, "#define TEXTURED\n"},
-        {&surfacePlain.id, "surface", kSurfaceVertex, kSurfaceFragment, ""},
+        {&surface.id, "surface", kSurfaceVertex, kSurfaceFragment, textured},
+        {&surfacePlain.id, "surface", kSurfaceVertex, kSurfaceFragment, light},
         {&water.id, "water", kWaterVertex, kWaterFragment, "#define TEXTURED\n"},
         {&waterPlain.id, "water", kWaterVertex, kWaterFragment, ""},
         {&shadow.id, "shadow", kShadowVertex, kShadowFragment, ""},

@@ -16,6 +16,7 @@ class Scene;
 struct RendererOptions {
     std::string contentDir;  ///< where relative texture paths are looked up; "" for the working folder
     std::string fontPath;    ///< label font (.ttf); "" for Font::DefaultPath()
+    std::string fontCacheDir;  ///< where the label font's baked atlas is kept between starts; "" bakes every time
     /// Multisampling of the scene; 0 or 1 for none (edges are then softened in the
     /// final copy instead); -1 picks 4 on a GPU and none on a software rasteriser,
     /// where it costs a third of the frame. [Limit: -1 .. 8, capped by the context]
@@ -27,7 +28,7 @@ struct RendererOptions {
     /// > 0: draw the 3D scene at this share of the window's resolution, always. [Limit: 0 or 0.25 .. 1]
     float resolutionScale = 0.0f;
     /// The lowest share adapting goes to: text on labels stays readable at it. [Limit: 0.25 .. 1]
-    float resolutionFloor = 0.5f;
+    float resolutionFloor = 0.4f;
 };
 
 /// What the last frame cost and did.

@@ -40,12 +40,6 @@ void ApplyLight(const DirectionalLight* light, FrameView& view) {
     view.ground = Rgb(light->groundAmbient);
 }
 
-bool IsSoftwareRasteriser(const gl::Api& api) {
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
-        if (api.renderer.find(name) != std::string::npos) return true;
-    return false;
-}
-
 }  // namespace
 
 bool Renderer::Impl::FindView(std::span<Scene* const> scenes, glm::ivec2 size, FrameView& view) const {
@@ -90,7 +84,7 @@ void Renderer::Impl::ReleaseTargets() {
 }
 
 void Renderer::Impl::EnsureTargets(glm::ivec2 size) {
-    const int wanted = options.msaaSamples >= 0 ? options.msaaSamples : (IsSoftwareRasteriser(api) ? 1 : 4);
+    const int wanted = options.msaaSamples >= 0 ? options.msaaSamples : (gl::IsSoftwareRasteriser(api) ? 1 : 4);
     const int samples = std::clamp(wanted, 1, std::max(maxSamples, 1));
     if (targets.size == size && targets.samples == samples) return;
     ReleaseTargets();

@@ -60,6 +60,7 @@ private:
 struct SurfaceItem {
     uint64_t key = 0;      // texture and mesh, for grouping
     float depth = 0.0f;    // distance ahead of the camera [m]
+    uint32_t band = 0;     // opaque drawing order: near bands first, large surfaces (floors, walls) last
     const gl::MeshSlot* mesh = nullptr;
     GLuint texture = 0;
     uint32_t instance = 0;  // index into the frame's instance data
@@ -170,7 +171,8 @@ struct Renderer::Impl {
 
     // Surfaces and water (RendererSurfaces.cpp).
     void CollectSurfaces(const RenderSystem& system, const FrameView& view);
-    void AddSurface(const class MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth);
+    void AddSurface(const class MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth,
+                    float radius);
     void SortSurfaces(std::vector<SurfaceItem>& items, bool seeThrough);
     void UseSurfaceProgram(const SurfaceProgram& program, const FrameView& view);
     void DrawSurfaces(std::vector<SurfaceItem>& items, bool seeThrough, const FrameView& view);

@@ -15,6 +15,12 @@ namespace engine {
 namespace {
 
 constexpr int32_t kCoarseWaterSegments = 8;
+// Opaque surfaces are drawn front to back in bands of depth, so that hidden
+// pixels fail the depth test before they are shaded; inside a band they go
+// by mesh and texture, which keeps the draw calls few.
+constexpr float kBandDepth = 6.0f;     // [m]
+constexpr uint32_t kBands = 6;
+constexpr float kLargeRadius = 4.0f;   // [m] floors and long walls: behind nearly everything, drawn last
 
 glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -84,32 +90,38 @@ void Renderer::Impl::CollectSurfaces(const RenderSystem& system, const FrameView
             waters.push_back({depth, &mesh, model, r});
             continue;
         }
-        AddSurface(*r, mesh, model, depth);
+        AddSurface(*r, mesh, model, depth, radius);
     }
 }
 
-void Renderer::Impl::AddSurface(const MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth) {
+void Renderer::Impl::AddSurface(const MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth,
+                                float radius) {
     const Color color = r.DrawColor();
     const std::string* path = r.LookUpTexture("_MainTex");
     SurfaceItem item;
     item.texture = path ? textures->Get(*path) : textures->White();
     item.mesh = &mesh;
     item.depth = depth;
+    item.band = radius > kLargeRadius ? kBands : static_cast<uint32_t>(std::clamp(depth / kBandDepth, 0.0f, kBands - 1.0f));
     item.key = (static_cast<uint64_t>(item.texture) << 32) | mesh.id;
     item.instance = static_cast<uint32_t>(instances.size());
     instances.push_back(InstanceOf(r, model, color));
     (color.a < 0.999f ? transparent : opaque).push_back(item);
 }
 
-// Opaque surfaces go by texture and mesh (near first inside a group, for early
-// depth rejection); see-through ones far to near. Instances are copied in that order.
+// Opaque surfaces go by band, then texture and mesh, near first inside a group
+// (for early depth rejection); see-through ones far to near. Instances are
+// copied in that order.
 void Renderer::Impl::SortSurfaces(std::vector<SurfaceItem>& items, bool seeThrough) {
     BuildTimer timer(stats.buildMilliseconds);
     if (seeThrough)
         std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
     else
         std::sort(items.begin(), items.end(),
-                  [](const auto& a, const auto& b) { return a.key != b.key ? a.key < b.key : a.depth < b.depth; });
+                  [](const auto& a, const auto& b) {
+                      if (a.band != b.band) return a.band < b.band;
+                      return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+                  });
     sortedInstances.clear();
     for (const SurfaceItem& item : items) sortedInstances.push_back(instances[item.instance]);
 }
@@ -141,7 +153,8 @@ void Renderer::Impl::DrawSurfaces(std::vector<SurfaceItem>& items, bool seeThrou
     const SurfaceProgram* program = nullptr;
     for (size_t first = 0; first < items.size();) {
         size_t last = first + 1;
-        while (last < items.size() && items[last].key == items[first].key) ++last;
+        while (last < items.size() && items[last].key == items[first].key && items[last].band == items[first].band)
+            ++last;
         const SurfaceProgram& wanted = items[first].texture == textures->White() ? surfacePlain : surface;
         if (program != &wanted) UseSurfaceProgram(*(program = &wanted), view);
         if (items[first].texture != boundTexture) {

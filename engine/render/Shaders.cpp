@@ -19,6 +19,15 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vParams;
+#ifdef VERTEX_LIGHT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+out vec3 vLight;  // what the albedo is multiplied by
+out vec3 vAdd;    // highlights added on top
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -29,6 +38,20 @@ void main() {
     vUv = aUv * iTiling.xy + iTiling.zw;
     vColor = iColor;
     vParams = iParams;
+#ifdef VERTEX_LIGHT
+    // The same light as per pixel, worked out at the corners: on a software
+    // rasteriser the pixels are what costs, and flat faces light evenly anyway.
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCameraPos - vWorld);
+    float diffuse = clamp((dot(n, uLightDir) + 0.4) / 1.4, 0.0, 1.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    float contact = mix(1.0, mix(0.82, 1.0, smoothstep(0.0, 0.9, vWorld.y)), 1.0 - abs(n.y));
+    vec3 h = normalize(uLightDir + v);
+    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
+    vLight = (ambient + uLightColor * diffuse) * contact;
+    vAdd = uLightColor * specular + uSky * rim;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -51,11 +74,18 @@ vec3 Shoulder(vec3 c) {
     vec3 over = max(c - 0.85, 0.0);
     return min(c, vec3(0.85)) + over / (1.0 + over / 0.15);
 }
+#ifdef VERTEX_LIGHT
+in vec3 vLight;
+in vec3 vAdd;
+#endif
 void main() {
     vec4 albedo = vColor;
 #ifdef TEXTURED
     albedo *= texture(uTexture, vUv);
 #endif
+#ifdef VERTEX_LIGHT
+    vec3 lit = albedo.rgb * vLight + vAdd;
+#else
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCameraPos - vWorld);
     // Wrapped diffuse and a sky/ground ambient: no side is ever black.
@@ -67,6 +97,7 @@ void main() {
     float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
     vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) * contact + uLightColor * specular + uSky * rim;
+#endif
     vec3 color = mix(Shoulder(lit), albedo.rgb, clamp(vParams.x, 0.0, 1.0));
     outColor = vec4(color * albedo.a, albedo.a);
 }
