@@ -12,7 +12,7 @@ constexpr double k60 = 1.0 / 60.0;
 
 // Feeds `frames` frames whose duration follows the scale in effect: a fixed
 // part plus a part that grows with the pixels drawn (the square of the scale).
-float Run(ResolutionScaler& scaler, int frames, double fixedSeconds, double fullScaleSeconds) {
+float Settle(ResolutionScaler& scaler, int frames, double fixedSeconds, double fullScaleSeconds) {
     for (int i = 0; i < frames; ++i) {
         const double s = scaler.Scale();
         scaler.Update(fixedSeconds + fullScaleSeconds * s * s);
@@ -23,33 +23,33 @@ float Run(ResolutionScaler& scaler, int frames, double fixedSeconds, double full
 TEST(ResolutionScaler, SlowFramesLowerTheScaleUntilTheFrameRateHolds) {
     ResolutionScaler scaler({60, 0.5f, 0.0f});
     // 25 ms at full scale, of which 20 ms follow the pixels: about 0.76 holds 60 fps.
-    const float settled = Run(scaler, 240, 0.005, 0.020);
+    const float settled = Settle(scaler, 240, 0.005, 0.020);
     EXPECT_LT(settled, 0.9f);
     EXPECT_GE(settled, 0.5f);
     EXPECT_LE(0.005 + 0.020 * settled * settled, k60 * 1.04) << "the frame fits the budget";
-    EXPECT_EQ(Run(scaler, 600, 0.005, 0.020), settled) << "once held it stays put";
+    EXPECT_EQ(Settle(scaler, 600, 0.005, 0.020), settled) << "once held it stays put";
 }
 
 TEST(ResolutionScaler, NeverGoesUnderTheFloorHoweverSlowTheFrames) {
     ResolutionScaler scaler({60, 0.5f, 0.0f});
-    EXPECT_EQ(Run(scaler, 400, 0.040, 0.100), 0.5f);
+    EXPECT_EQ(Settle(scaler, 400, 0.040, 0.100), 0.5f);
 }
 
 TEST(ResolutionScaler, TimeToSpareRaisesItBackToFullButNoFurther) {
     ResolutionScaler scaler({60, 0.5f, 0.0f});
-    Run(scaler, 400, 0.040, 0.100);
-    EXPECT_EQ(Run(scaler, 600, 0.002, 0.006), 1.0f);
+    Settle(scaler, 400, 0.040, 0.100);
+    EXPECT_EQ(Settle(scaler, 600, 0.002, 0.006), 1.0f);
 }
 
 TEST(ResolutionScaler, AThirtyFrameTargetKeepsFullScaleWhereSixtyWouldNot) {
     ResolutionScaler sixty({60, 0.5f, 0.0f}), thirty({30, 0.5f, 0.0f});
-    EXPECT_LT(Run(sixty, 240, 0.005, 0.020), 1.0f);
-    EXPECT_EQ(Run(thirty, 240, 0.005, 0.020), 1.0f);
+    EXPECT_LT(Settle(sixty, 240, 0.005, 0.020), 1.0f);
+    EXPECT_EQ(Settle(thirty, 240, 0.005, 0.020), 1.0f);
 }
 
 TEST(ResolutionScaler, FramesAtTheTargetOfAScreenThatWaitsForItsRefreshHoldTheScale) {
     ResolutionScaler scaler({60, 0.5f, 0.0f});
-    Run(scaler, 240, 0.005, 0.020);
+    Settle(scaler, 240, 0.005, 0.020);
     const float held = scaler.Scale();
     for (int i = 0; i < 600; ++i) scaler.Update(k60);  // vsync: every frame exactly one refresh
     EXPECT_EQ(scaler.Scale(), held);
@@ -77,7 +77,7 @@ TEST(ResolutionScaler, AFixedScaleOrNoTargetNeverAdapts) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected);
         ResolutionScaler scaler(row.settings);
-        EXPECT_EQ(Run(scaler, 200, 0.040, 0.100), row.expected);
+        EXPECT_EQ(Settle(scaler, 200, 0.040, 0.100), row.expected);
     }
 }
 
