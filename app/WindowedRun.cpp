@@ -35,8 +35,9 @@ engine::WindowOptions WindowOptionsFor(const WindowedRunOptions& options) {
     w.size = options.windowSize;
     w.fullscreen = options.fullscreen;
     w.gl = options.gles || EnvFlag("LAYOVER_GLES") ? engine::GlRequest::Gles : engine::GlRequest::Auto;
-    // A capture may run with SDL_VIDEODRIVER=offscreen; a game nobody can see may not.
-    w.allowHeadlessDriver = !options.screenshotPath.empty();
+    // A capture or a timed run (a measurement) may run with SDL_VIDEODRIVER=offscreen;
+    // a game nobody can see that never ends may not.
+    w.allowHeadlessDriver = !options.screenshotPath.empty() || options.endAfter > 0.0;
     w.vsync = options.screenshotPath.empty();
     return w;
 }
