@@ -4,7 +4,8 @@
 # drag, and prints the game's own report (fps, msPerFrameRender, ...).
 #   bench/windowed_fps.sh [--portrait] [--seconds N] [--exe PATH] [--threads N] [--cores LIST] [--shot FILE.png]
 # Defaults: 12 game seconds, 2 rasteriser threads pinned to cores 0,1,
-# build/release/layover. Needs xvfb and xdotool (scripts/setup installs them).
+# build/release/layover. Needs xvfb and xdotool (scripts/setup installs them);
+# --shot takes a screenshot of the window in play with ImageMagick's import.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 exe="$here/build/release/layover"

@@ -42,7 +42,7 @@ Renderer::Impl::~Impl() {
     if (!loaded) return;  // no entry points: nothing was made
     ReleaseTargets();
     for (GLuint program : {surface.id, surfacePlain.id, water.id, waterPlain.id, shadow.id, particle.id, label.id,
-                           labelTested.id, present.id, presentSmooth.id})
+                           labelTested.id, present.id, presentSmooth.id, vignette.id})
         if (program) api.DeleteProgram(program);
     const GLuint arrays[] = {surfaceVao, waterVao, effectVao, labelVao, presentVao};
     api.DeleteVertexArrays(5, arrays);
@@ -89,6 +89,7 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         {&labelTested.id, "label", kLabelVertex, kLabelFragment, "#define DEPTH_TEST\n"},
         {&present.id, "present", kPresentVertex, kPresentFragment, ""},
         {&presentSmooth.id, "present", kPresentVertex, kPresentFragment, "#define SMOOTH\n"},
+        {&vignette.id, "vignette", kPresentVertex, kPresentFragment, "#define VIGNETTE_ONLY\n"},
     };
     for (const Build& b : builds)
         if (!(*b.id = gl::BuildProgram(api, b.name, b.vertex, b.fragment, error, b.defines))) return false;
@@ -127,14 +128,12 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
               at(p->id, "uEmPerUnit"),
               at(p->id, "uDepth"),
               at(p->id, "uDepthUv")};
-    for (PresentProgram* p : {&present, &presentSmooth})
+    for (PresentProgram* p : {&present, &presentSmooth, &vignette})
         *p = {p->id,
               at(p->id, "uScene"),
               at(p->id, "uVignette"),
               at(p->id, "uAspect"),
-              at(p->id, "uTexel"),
-              at(p->id, "uUvScale"),
-              at(p->id, "uUvMax")};
+              at(p->id, "uTexel")};
     return true;
 }
 

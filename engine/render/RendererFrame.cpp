@@ -150,8 +150,9 @@ void Renderer::Impl::BeginScene(const FrameView& view) {
     api.Disable(GL_SCISSOR_TEST);
 }
 
-// Copies the scene to the window, scaled up with bilinear filtering when it
-// was drawn at fewer pixels (which also softens its edges).
+// Copies the scene to the window, through a shader that adds the vignette
+// (and softens edges when not multisampled); a scaled-down scene is stretched
+// to the window instead.
 void Renderer::Impl::Present(const FrameView& view, glm::ivec2 size) {
     const bool scaled = Scaled();
     if (targets.samples > 1) {
@@ -161,32 +162,57 @@ void Renderer::Impl::Present(const FrameView& view, glm::ivec2 size) {
         api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, targets.resolveFbo);
         api.BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, copy, GL_NEAREST);
     }
+    if (scaled) {
+        StretchToWindow(view, size);
+        return;
+    }
     api.BindFramebuffer(GL_FRAMEBUFFER, 0);
     api.Viewport(0, 0, size.x, size.y);
     api.Disable(GL_DEPTH_TEST);
     api.Disable(GL_CULL_FACE);
     api.Disable(GL_BLEND);
-    // Smoothing edges of a scaled-up scene would only blur it: the filtering already softens them.
-    const PresentProgram& present = targets.samples == 1 && !scaled ? presentSmooth : this->present;
+    const PresentProgram& present = targets.samples == 1 ? presentSmooth : this->present;
     api.UseProgram(present.id);
     api.ActiveTexture(GL_TEXTURE0);
     api.BindTexture(GL_TEXTURE_2D, targets.resolveTexture);
-    const GLint filter = scaled ? GL_LINEAR : GL_NEAREST;
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     const glm::vec2 texel = 1.0f / glm::vec2(targets.size);
     api.Uniform1i(present.scene, 0);
     api.Uniform1f(present.vignette, view.camera ? std::clamp(view.camera->vignette, 0.0f, 1.0f) : 0.0f);
     api.Uniform1f(present.aspect, static_cast<float>(size.x) / static_cast<float>(size.y));
     api.Uniform2f(present.texel, texel.x, texel.y);
-    const glm::vec2 uvScale = glm::vec2(sceneSize) * texel;
-    const glm::vec2 uvMax = (glm::vec2(sceneSize) - 0.5f) * texel;  // bilinear taps stay inside the drawn corner
-    api.Uniform2f(present.uvScale, uvScale.x, uvScale.y);
-    api.Uniform2f(present.uvMax, uvMax.x, uvMax.y);
     api.BindVertexArray(presentVao);
     api.DrawArrays(GL_TRIANGLES, 0, 3);
     api.BindVertexArray(0);
     stats.drawCalls++;
+}
+
+// The vignette is multiplied into the scene at its own resolution (a few
+// pixels are cheap to shade), then a filtered blit stretches it to the window:
+// on a software rasteriser a shader over every window pixel costs more than
+// the whole scaled-down scene. The bilinear stretch also softens its edges.
+void Renderer::Impl::StretchToWindow(const FrameView& view, glm::ivec2 size) {
+    const float strength = view.camera ? std::clamp(view.camera->vignette, 0.0f, 1.0f) : 0.0f;
+    api.Disable(GL_DEPTH_TEST);
+    api.Disable(GL_CULL_FACE);
+    if (strength > 0.0f) {
+        api.BindFramebuffer(GL_FRAMEBUFFER, targets.resolveFbo);
+        api.Viewport(0, 0, sceneSize.x, sceneSize.y);
+        api.Enable(GL_BLEND);
+        api.BlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
+        api.UseProgram(vignette.id);
+        api.Uniform1f(vignette.vignette, strength);
+        api.Uniform1f(vignette.aspect, static_cast<float>(size.x) / static_cast<float>(size.y));
+        api.BindVertexArray(presentVao);
+        api.DrawArrays(GL_TRIANGLES, 0, 3);
+        api.BindVertexArray(0);
+        api.Disable(GL_BLEND);
+        stats.drawCalls++;
+    }
+    api.BindFramebuffer(GL_READ_FRAMEBUFFER, targets.resolveFbo);
+    api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    api.BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.Viewport(0, 0, size.x, size.y);
 }
 
 }  // namespace engine

@@ -107,7 +107,7 @@ struct EffectProgram {
 };
 struct PresentProgram {
     GLuint id = 0;
-    GLint scene = -1, vignette = -1, aspect = -1, texel = -1, uvScale = -1, uvMax = -1;
+    GLint scene = -1, vignette = -1, aspect = -1, texel = -1;
 };
 
 /// Off-screen targets: the scene is drawn multisampled, resolved, then copied
@@ -136,6 +136,7 @@ struct Renderer::Impl {
     WaterProgram water, waterPlain;
     EffectProgram shadow, particle, label, labelTested;  // labelTested: hidden by the scene's depth texture
     PresentProgram present, presentSmooth;           // smooth: softens edges of a full-resolution scene
+    PresentProgram vignette;                         // darkens the corners of a scaled-down scene in place
 
     GLuint surfaceVao = 0, waterVao = 0, effectVao = 0, labelVao = 0, presentVao = 0;
     GLuint instanceBuffer = 0, effectBuffer = 0, labelBuffer = 0;
@@ -168,6 +169,7 @@ struct Renderer::Impl {
     bool Scaled() const { return sceneSize != targets.size; }
     void BeginScene(const FrameView& view);
     void Present(const FrameView& view, glm::ivec2 size);
+    void StretchToWindow(const FrameView& view, glm::ivec2 size);
 
     // Surfaces and water (RendererSurfaces.cpp).
     void CollectSurfaces(const RenderSystem& system, const FrameView& view);

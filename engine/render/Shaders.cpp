@@ -319,8 +319,6 @@ uniform sampler2D uScene;
 uniform float uVignette;
 uniform float uAspect;
 uniform vec2 uTexel;     // one pixel in uv
-uniform vec2 uUvScale;   // the drawn corner of the scene texture
-uniform vec2 uUvMax;
 layout(location = 0) out vec4 outColor;
 #ifdef SMOOTH
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -336,14 +334,22 @@ vec3 SmoothEdges(vec3 c, vec2 uv) {
     return mix(c, (n + s + e + w) * 0.25, amount);
 }
 #endif
+float Vignette() {
+    vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0) / max(uAspect, 1.0);
+    return 1.0 - uVignette * smoothstep(0.25, 0.75, length(d));
+}
 void main() {
-    vec2 uv = min(vUv * uUvScale, uUvMax);
+#ifdef VIGNETTE_ONLY
+    // Multiplied into a scaled-down scene before it is stretched to the window.
+    outColor = vec4(vec3(Vignette()), 1.0);
+    return;
+#endif
+    vec2 uv = vUv;
     vec3 color = texture(uScene, uv).rgb;
 #ifdef SMOOTH
     color = SmoothEdges(color, uv);
 #endif
-    vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0) / max(uAspect, 1.0);
-    color *= 1.0 - uVignette * smoothstep(0.25, 0.75, length(d));
+    color *= Vignette();
     outColor = vec4(color, 1.0);
 }
 )";
