@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -147,6 +148,8 @@ struct FieldInfo {
     std::string_view typeLabel;
     std::function<bool(Component&, FieldInput&)> read;
     std::function<void(const Component&, Component&, const RefRemap&)> copy;
+    /// Set only for a required reference: whether the component's value is absent.
+    std::function<bool(const Component&)> absent;
 };
 
 /// A method that delayed calls may reach by name.
@@ -170,7 +173,26 @@ public:
             [member](Component& c, FieldInput& in) { return FieldTraits<V>::Read(in, static_cast<T&>(c).*member); },
             [member](const Component& src, Component& dst, const RefRemap& remap) {
                 FieldTraits<V>::Copy(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, remap);
-            }});
+            },
+            {}});
+    }
+
+    /// Declares a reference the component cannot work without: a scene or prefab
+    /// that leaves it out, or writes null, fails to load with an error naming it.
+    template <class U, class B>
+    void Required(std::string name, Ref<U> B::*member) {
+        Add(std::move(name), member);
+        fields_.back().absent = [member](const Component& c) { return !(static_cast<const T&>(c).*member); };
+    }
+
+    /// A required list of references: at least one entry, and none of them null.
+    template <class U, class B>
+    void Required(std::string name, std::vector<Ref<U>> B::*member) {
+        Add(std::move(name), member);
+        fields_.back().absent = [member](const Component& c) {
+            const std::vector<Ref<U>>& list = static_cast<const T&>(c).*member;
+            return list.empty() || std::any_of(list.begin(), list.end(), [](const Ref<U>& r) { return !r; });
+        };
     }
 
     /// Declares a method that delayed calls may name.

@@ -380,6 +380,8 @@ void Scene::FixedStep() {
     clock_.deltaTime = frameDelta;
 }
 
+// The phases of a frame, and the fixed order of the systems within each, are written
+// down once at `Scene` in Scene.h.
 void Scene::Step(double frameSeconds) {
     clock_.unscaledDeltaTime = static_cast<float>(frameSeconds);
     clock_.unscaledTime += frameSeconds;

@@ -48,9 +48,21 @@ std::string TypeNameOf(const Json& v) { return v.type_name(); }
 /// A reference waiting for every object of the file to exist.
 struct PendingRef {
     std::string path;
+    bool null = false;            // an authored null: clears the field
     SceneObject* base = nullptr;  // null: the scene's top
     std::string where;
     std::function<std::string(SceneObject*)> resolve;
+    const Component* owner = nullptr;  // the component and field it fills
+    std::string field;
+};
+
+/// A component made by this load, checked for its required references once the
+/// whole file is read (a prefab instance's overrides may still set them).
+struct LoadedComponent {
+    Component* component = nullptr;
+    std::string file;
+    std::string pointer;
+    std::string instance;  // "file pointer" of the prefab instance it came in, if any
 };
 
 /// State of one load: the file being read, the errors so far, the prefabs seen.
@@ -62,6 +74,9 @@ struct LoadContext {
     std::vector<PendingRef> refs;
     std::map<std::string, std::shared_ptr<Json>> prefabs;
     std::vector<std::string> prefabStack;  // for cycles
+    std::vector<std::string> instanceStack;  // "file pointer" of the prefab instances being built
+    std::vector<LoadedComponent> loaded;
+    std::set<std::pair<const Component*, std::string>> failedFields;  // already reported
 
     void Error(const std::string& file, const std::string& where, const std::string& message) {
         errors.push_back(file + ": " + where + ": " + message);
@@ -134,13 +149,12 @@ public:
         return ok;
     }
     bool ReadObjectRef(std::function<std::string(SceneObject*)> resolve) override {
-        if (value_.is_null()) {
-            resolve(nullptr);
-            return true;
-        }
-        if (!value_.is_string()) return Expect("an object path");
-        ctx_.refs.push_back(PendingRef{value_.get<std::string>(), where_.refBase,
-                                       where_.file + ": " + where_.Describe(field_), std::move(resolve)});
+        if (!value_.is_null() && !value_.is_string()) return Expect("an object path");
+        // A null waits its turn like a path, so an override's null clears what the
+        // prefab wrote before it.
+        ctx_.refs.push_back(PendingRef{value_.is_null() ? std::string() : value_.get<std::string>(), value_.is_null(),
+                                       where_.refBase, where_.file + ": " + where_.Describe(field_), std::move(resolve),
+                                       nullptr, {}});
         return true;
     }
     void Error(std::string message) override { ctx_.Error(where_.file, where_.Describe(field_), message); }
@@ -281,6 +295,8 @@ private:
                 continue;
             }
             Component* component = object.AddComponent(*type);
+            ctx_.loaded.push_back(LoadedComponent{component, at.file, at.pointer,
+                                                  ctx_.instanceStack.empty() ? "" : ctx_.instanceStack.back()});
             ReadFields(c, *component, at, /*skipType=*/true);
         }
     }
@@ -302,7 +318,14 @@ private:
                 continue;
             }
             JsonFieldInput in(value, ctx_, where, std::string(type.name) + "." + key);
+            const size_t errorsBefore = ctx_.errors.size();
+            const size_t refsBefore = ctx_.refs.size();
             field->read(component, in);
+            if (ctx_.errors.size() != errorsBefore) ctx_.failedFields.insert({&component, field->name});
+            for (size_t i = refsBefore; i < ctx_.refs.size(); ++i) {
+                ctx_.refs[i].owner = &component;
+                ctx_.refs[i].field = field->name;
+            }
         }
     }
 
@@ -351,11 +374,18 @@ private:
 
         // The prefab's own content, read in the prefab file's context.
         const size_t errorsBefore = ctx_.errors.size();
+        const size_t loadedBefore = ctx_.loaded.size();
         ctx_.prefabStack.push_back(name);
+        ctx_.instanceStack.push_back(where.file + " " + where.pointer);
         Where inner{ctx_.prefabDir + "/" + name + ".json", "", "", nullptr};
         SceneObject* root = BuildPrefabRoot(*prefab, inner, parent);
+        ctx_.instanceStack.pop_back();
         ctx_.prefabStack.pop_back();
-        if (!root || ctx_.errors.size() != errorsBefore) return;
+        if (!root || ctx_.errors.size() != errorsBefore) {
+            // The instance's own keys are never applied: its unset references say nothing new.
+            ctx_.loaded.resize(loadedBefore);
+            return;
+        }
 
         // The instance's keys, in the scene file's context.
         where.objectPath = root->Path();
@@ -447,6 +477,10 @@ private:
 
 void ResolveRefs(LoadContext& ctx) {
     for (PendingRef& ref : ctx.refs) {
+        if (ref.null) {
+            ref.resolve(nullptr);
+            continue;
+        }
         std::string_view path = ref.path;
         SceneObject* target = nullptr;
         if (!path.empty() && path.front() == '/') {
@@ -458,10 +492,31 @@ void ResolveRefs(LoadContext& ctx) {
         }
         if (!target) {
             ctx.errors.push_back(ref.where + ": missing reference \"" + ref.path + "\"");
+            ctx.failedFields.insert({ref.owner, ref.field});
             continue;
         }
-        if (std::string error = ref.resolve(target); !error.empty())
+        if (std::string error = ref.resolve(target); !error.empty()) {
             ctx.errors.push_back(ref.where + ": " + error);
+            ctx.failedFields.insert({ref.owner, ref.field});
+        }
+    }
+}
+
+/// Reports every required reference left unset, once all references are resolved.
+void CheckRequired(LoadContext& ctx) {
+    for (const LoadedComponent& loaded : ctx.loaded) {
+        const Component& component = *loaded.component;
+        const ComponentType& type = component.Type();
+        for (const FieldInfo& field : type.fields) {
+            if (!field.absent || !field.absent(component)) continue;
+            if (ctx.failedFields.count({&component, field.name})) continue;
+            const Where at{loaded.file, loaded.pointer, component.Object().Path(), nullptr};
+            std::string message = field.typeLabel == FieldTraits<Ref<SceneObject>>::kLabel
+                                      ? "required reference is not set"
+                                      : "required list of references is empty or holds a null";
+            if (!loaded.instance.empty()) message += " (set it here or in the overrides at " + loaded.instance + ")";
+            ctx.Error(at.file, at.Describe(std::string(type.name) + "." + field.name), message);
+        }
     }
 }
 
@@ -492,11 +547,12 @@ SceneLoadResult SceneLoader::LoadText(std::string_view text, const std::string& 
         result.errors.push_back(fileName + ": /: a scene file is {\"objects\": [...]}");
         return result;
     }
-    LoadContext ctx{registry_, prefabDir_, scene, result.errors, {}, {}, {}};
+    LoadContext ctx{registry_, prefabDir_, scene, result.errors, {}, {}, {}, {}, {}, {}};
     scene.BeginLoad();
     Builder builder(ctx);
     builder.BuildObjects(document["objects"], Where{fileName, "/objects", "", nullptr}, nullptr);
     ResolveRefs(ctx);
+    CheckRequired(ctx);
     if (result.Ok())
         scene.EndLoad();
     else

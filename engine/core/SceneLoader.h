@@ -29,6 +29,8 @@ struct SceneLoadResult {
 /// "scale", "components": {"Type": {field: value}}}.
 /// A reference is an object path: "/A/B" from the scene's top; otherwise relative
 /// to the top of the file it is written in (a prefab's root, or the scene's top).
+/// A reference field declared required (`Fields::Required`) that the file, the
+/// prefab or the instance's overrides leave unset or null is an error too.
 /// Every error is collected; on failure the scene holds an inert partial tree
 /// (no hook has run) that the caller discards.
 class SceneLoader {

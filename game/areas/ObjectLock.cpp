@@ -11,7 +11,7 @@ namespace game {
 
 void ObjectLock::RegisterFields(engine::Fields<ObjectLock>& f) {
     f.Add("lockObj", &ObjectLock::lockObj);
-    f.Add("holderObj", &ObjectLock::holderObj);
+    f.Required("holderObj", &ObjectLock::holderObj);
     f.Add("blockObj", &ObjectLock::blockObj);
     f.Add("unlockPrice", &ObjectLock::unlockPrice);
     f.Add("unlockText", &ObjectLock::unlockText);

@@ -5,9 +5,9 @@
 namespace game {
 
 void CarryPerson::RegisterFields(engine::Fields<CarryPerson>& f) {
-    f.Add("toothBuddies", &CarryPerson::toothBuddies);
-    f.Add("virus", &CarryPerson::virus);
-    f.Add("skeletal", &CarryPerson::skeletal);
+    f.Required("toothBuddies", &CarryPerson::toothBuddies);
+    f.Required("virus", &CarryPerson::virus);
+    f.Required("skeletal", &CarryPerson::skeletal);
 }
 
 }  // namespace game

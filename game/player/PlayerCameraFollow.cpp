@@ -23,7 +23,7 @@ glm::vec3 Perpendicular(glm::vec3 v) {
 }  // namespace
 
 void PlayerCameraFollow::RegisterFields(engine::Fields<PlayerCameraFollow>& f) {
-    f.Add("player", &PlayerCameraFollow::player);
+    f.Required("player", &PlayerCameraFollow::player);
     f.Add("Smooth", &PlayerCameraFollow::Smooth);
 }
 
@@ -45,11 +45,10 @@ glm::vec3 PlayerCameraFollow::SlerpPoint(glm::vec3 from, glm::vec3 to, float t) 
 }
 
 void PlayerCameraFollow::OnStart() {
-    if (player) _cameraoffset = Object().Position() - player->Position();
+    _cameraoffset = Object().Position() - player->Position();
 }
 
 void PlayerCameraFollow::OnLateStep() {
-    if (!player) return;
     Pos = player->Position() + _cameraoffset;
     Object().SetPosition(SlerpPoint(Object().Position(), Pos, Smooth));
 }

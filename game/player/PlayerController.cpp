@@ -214,7 +214,7 @@ bool PlayerController::TryServeSeat(SittingTrigger& seat) {
 // free tables that matter are the restaurant's. A patient's beds are in its own room.
 const Block* PlayerController::BedsServing(const SittingTrigger& seat) {
     const SpawnManager* spawner = SpawnManager::In(seat.GetScene());
-    if (seat.customerType == CustomerType::Restaurant && spawner && spawner->restaurantBlock)
+    if (seat.customerType == CustomerType::Restaurant && spawner)
         return spawner->restaurantBlock.Get();
     return seat.block.Get();
 }
@@ -439,7 +439,7 @@ void PlayerController::TakeVisitorIntoHands(CustomerType type) {
     engine::SceneObject* copy = AddStackEntry(*templ, children::kPerson);
     SetCarryTypeByCustomer(type);
     const CarryPerson* marker = copy->GetComponent<CarryPerson>();
-    if (type == CustomerType::FirstAid && marker && marker->virus) marker->virus->SetActive(true);
+    if (type == CustomerType::FirstAid && marker) marker->virus->SetActive(true);
     copy->SetActive(true);
 }
 

@@ -48,11 +48,11 @@ std::string Shorten(int64_t n, const Shortening& row) {
 }  // namespace
 
 void UiManager::RegisterFields(engine::Fields<UiManager>& f) {
-    f.Add("startPanel", &UiManager::startPanel);
-    f.Add("levelNumber", &UiManager::levelNumber);
-    f.Add("totalCash", &UiManager::totalCash);
-    f.Add("totalBTC", &UiManager::totalBTC);
-    f.Add("uiHireManager", &UiManager::uiHireManager);
+    f.Required("startPanel", &UiManager::startPanel);
+    f.Required("levelNumber", &UiManager::levelNumber);
+    f.Required("totalCash", &UiManager::totalCash);
+    f.Required("totalBTC", &UiManager::totalBTC);
+    f.Required("uiHireManager", &UiManager::uiHireManager);
     f.Add("retryButton", &UiManager::retryButton);
     f.Add("joystick", &UiManager::joystick);
     f.Add("ratingDialog", &UiManager::ratingDialog);
@@ -91,8 +91,8 @@ void UiManager::OnStart() {
 void UiManager::OnFixedStep() {
     const PlayerController* player = playerController.Get();
     if (!player) return;
-    if (totalCash) totalCash->text = std::to_string(player->cashAmount);
-    if (totalBTC) totalBTC->text = FormatTokens(player->btcAmount);
+    totalCash->text = std::to_string(player->cashAmount);
+    totalBTC->text = FormatTokens(player->btcAmount);
 }
 
 void UiManager::dayCount() {
@@ -105,13 +105,12 @@ void UiManager::dayCount() {
     }
     // 64-bit difference: a corrupt start must not overflow; the quotient cuts toward zero.
     const int64_t day = (static_cast<int64_t>(now) - start) / kSecondsPerDay + 1;
-    if (levelNumber) levelNumber->text = "DAY " + std::to_string(day);
+    levelNumber->text = "DAY " + std::to_string(day);
 }
 
 void UiManager::ConnectInputs() {
-    if (startPanel)
-        for (engine::Button* button : startPanel->GetComponentsInChildren<engine::Button>(true))
-            button->onClick.Subscribe(*this, &UiManager::TapToStart);
+    for (engine::Button* button : startPanel->GetComponentsInChildren<engine::Button>(true))
+        button->onClick.Subscribe(*this, &UiManager::TapToStart);
     if (retryButton) retryButton->onClick.Subscribe(*this, &UiManager::RetryButton);
     if (!joystick && playerController) joystick = playerController->Object().GetComponent<engine::JoystickMover>();
     if (joystick) {
@@ -123,7 +122,7 @@ void UiManager::ConnectInputs() {
 
 void UiManager::TapToStart() {
     tapToStart = true;
-    if (startPanel) startPanel->SetActive(false);
+    startPanel->SetActive(false);
     if (joystick) joystick->SetEnabled(true);
     StartRoutine(ShowRatings());
 }

@@ -35,11 +35,11 @@ std::string Multiplier(float value) {
 }  // namespace
 
 void UiUpgrade::RegisterFields(engine::Fields<UiUpgrade>& f) {
-    f.Add("textPrice", &UiUpgrade::textPrice);
-    f.Add("textValue", &UiUpgrade::textValue);
-    f.Add("maxObj", &UiUpgrade::maxObj);
-    f.Add("btnBuyObj", &UiUpgrade::btnBuyObj);
-    f.Add("btnFreeObj", &UiUpgrade::btnFreeObj);
+    f.Required("textPrice", &UiUpgrade::textPrice);
+    f.Required("textValue", &UiUpgrade::textValue);
+    f.Required("maxObj", &UiUpgrade::maxObj);
+    f.Required("btnBuyObj", &UiUpgrade::btnBuyObj);
+    f.Required("btnFreeObj", &UiUpgrade::btnFreeObj);
 }
 
 int32_t UiUpgrade::PriceAt(int32_t level) {
@@ -64,8 +64,8 @@ void UiUpgrade::LoadUI() {
     if (!area) return;
     upgradeLevel = area->GetUpgradeLevel(Key());
     const bool top = upgradeLevel >= kTopLevel;
-    if (textValue) textValue->text = ValueLabelAt(Key(), upgradeLevel);
-    if (textPrice && !top) textPrice->text = UiManager::FormatNumber(PriceAt(upgradeLevel));
+    textValue->text = ValueLabelAt(Key(), upgradeLevel);
+    if (!top) textPrice->text = UiManager::FormatNumber(PriceAt(upgradeLevel));
     SetShown(btnBuyObj.Get(), !top);
     SetShown(btnFreeObj.Get(), upgradeLevel <= 1);
     SetShown(maxObj.Get(), top);

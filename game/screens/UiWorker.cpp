@@ -24,14 +24,14 @@ engine::SceneObject* ParentOf(const engine::Label* label) { return label ? label
 }  // namespace
 
 void UiWorker::RegisterFields(engine::Fields<UiWorker>& f) {
-    f.Add("textOfficeWorkerPrice", &UiWorker::textOfficeWorkerPrice);
-    f.Add("textMaxOfficeWorker", &UiWorker::textMaxOfficeWorker);
-    f.Add("textNumberOfficeWorker", &UiWorker::textNumberOfficeWorker);
-    f.Add("thumbRoot", &UiWorker::thumbRoot);
-    f.Add("btnUpgrade", &UiWorker::btnUpgrade);
-    f.Add("hireButton", &UiWorker::hireButton);
+    f.Required("textOfficeWorkerPrice", &UiWorker::textOfficeWorkerPrice);
+    f.Required("textMaxOfficeWorker", &UiWorker::textMaxOfficeWorker);
+    f.Required("textNumberOfficeWorker", &UiWorker::textNumberOfficeWorker);
+    f.Required("thumbRoot", &UiWorker::thumbRoot);
+    f.Required("btnUpgrade", &UiWorker::btnUpgrade);
+    f.Required("hireButton", &UiWorker::hireButton);
     f.Add("closeButton", &UiWorker::closeButton);
-    f.Add("upgradePanel", &UiWorker::upgradePanel);
+    f.Required("upgradePanel", &UiWorker::upgradePanel);
     f.Add("upgradeCloseButton", &UiWorker::upgradeCloseButton);
 }
 
@@ -52,16 +52,15 @@ void UiWorker::LoadOfficeWorkerUI() {
     ShowPicture(name);
     officeWorkerNum = area->GetOfficeWorkerNum();
     const bool room = officeWorkerNum < area->maxWorkers;
-    if (textMaxOfficeWorker) textMaxOfficeWorker->Object().SetActive(!room);
+    textMaxOfficeWorker->Object().SetActive(!room);
     SetShown(ParentOf(textOfficeWorkerPrice.Get()), room);
-    if (textNumberOfficeWorker) textNumberOfficeWorker->text = std::to_string(officeWorkerNum);
+    textNumberOfficeWorker->text = std::to_string(officeWorkerNum);
     SetShown(ParentOf(textNumberOfficeWorker.Get()), true);
-    if (textOfficeWorkerPrice) textOfficeWorkerPrice->text = UiManager::FormatNumber(NextHirePrice());
+    textOfficeWorkerPrice->text = UiManager::FormatNumber(NextHirePrice());
 }
 
 void UiWorker::ShowPicture(std::string_view areaName) {
     engine::SceneObject* root = thumbRoot.Get();
-    if (!root) return;
     for (size_t i = 0; i < root->ChildCount(); ++i) root->Child(i)->SetActive(root->Child(i)->Name() == areaName);
 }
 
@@ -85,7 +84,6 @@ void UiWorker::Show() {
 void UiWorker::Close() { Object().SetActive(false); }
 
 void UiWorker::OpenUpgrades() {
-    if (!upgradePanel) return;
     Close();
     upgradePanel->SetActive(true);
 }
@@ -93,18 +91,16 @@ void UiWorker::OpenUpgrades() {
 void UiWorker::CloseUpgrades() { SetShown(upgradePanel.Get(), false); }
 
 void UiWorker::OnStart() {
-    if (hireButton) {
-        hireFace_ = hireButton->color;
-        hireButton->onClick.Subscribe(*this, &UiWorker::AddOfficeWorker);
-    }
+    hireFace_ = hireButton->color;
+    hireButton->onClick.Subscribe(*this, &UiWorker::AddOfficeWorker);
     if (closeButton) closeButton->onClick.Subscribe(*this, &UiWorker::Close);
     if (upgradeCloseButton) upgradeCloseButton->onClick.Subscribe(*this, &UiWorker::CloseUpgrades);
-    if (engine::Button* upgrade = btnUpgrade ? btnUpgrade->GetComponent<engine::Button>() : nullptr)
+    if (engine::Button* upgrade = btnUpgrade->GetComponent<engine::Button>())
         upgrade->onClick.Subscribe(*this, &UiWorker::OpenUpgrades);
 }
 
 void UiWorker::OnFrame() {
-    if (hireButton) ShowAffordable(*hireButton, hireFace_, CanAfford(GetScene(), NextHirePrice()));
+    ShowAffordable(*hireButton, hireFace_, CanAfford(GetScene(), NextHirePrice()));
 }
 
 }  // namespace game

@@ -21,16 +21,16 @@ namespace game {
 
 void Bed::RegisterFields(engine::Fields<Bed>& f) {
     f.Add("bedType", &Bed::bedType);
-    f.Add("holder", &Bed::holder);
-    f.Add("bed", &Bed::bed);
+    f.Required("holder", &Bed::holder);
+    f.Required("bed", &Bed::bed);
     f.Add("unlockPrice", &Bed::unlockPrice);
-    f.Add("unlockText", &Bed::unlockText);
-    f.Add("psMoney", &Bed::psMoney);
-    f.Add("progressText", &Bed::progressText);
-    f.Add("patientsRoot", &Bed::patientsRoot);
-    f.Add("outTarget", &Bed::outTarget);
-    f.Add("aiTarget", &Bed::aiTarget);
-    f.Add("sickTypeRoot", &Bed::sickTypeRoot);
+    f.Required("unlockText", &Bed::unlockText);
+    f.Required("psMoney", &Bed::psMoney);
+    f.Required("progressText", &Bed::progressText);
+    f.Required("patientsRoot", &Bed::patientsRoot);
+    f.Required("outTarget", &Bed::outTarget);
+    f.Required("aiTarget", &Bed::aiTarget);
+    f.Required("sickTypeRoot", &Bed::sickTypeRoot);
     f.Method(std::string(calls::kAutoResetBed), &Bed::AutoResetBed);
 }
 
@@ -46,7 +46,7 @@ void Bed::OnStart() {
     } else {
         unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
         ShowPrice();
-        if (!bed || !bed->ActiveSelf()) return AutoResetBed();  // still locked: not free
+        if (!bed->ActiveSelf()) return AutoResetBed();  // still locked: not free
     }
     AddBedToWaitingBeds();
     AutoResetBed();
@@ -59,7 +59,7 @@ void Bed::AddBedToWaitingBeds() {
 void Bed::ShowUnlocked() { ShowUnlockedLook(nullptr, holder.Get(), bed.Get()); }
 
 void Bed::ShowPrice() {
-    if (unlockText) unlockText->SetText(PriceText(unlockPrice, true));
+    unlockText->SetText(PriceText(unlockPrice, true));
 }
 
 int32_t Bed::PaymentStep() const { return PaymentStepAt(unlockPrice, 10); }
@@ -82,13 +82,12 @@ engine::SceneObject* Bed::GetAITarget() const { return aiTarget.Get(); }
 // --- the person ---------------------------------------------------------------------
 
 engine::SceneObject* Bed::GetRandomPerson() const {
-    if (!patientsRoot || patientsRoot->ChildCount() == 0) return nullptr;
+    if (patientsRoot->ChildCount() == 0) return nullptr;
     const int32_t pick = GetScene().Rng().Range(0, static_cast<int32_t>(patientsRoot->ChildCount()));
     return patientsRoot->Child(static_cast<size_t>(pick));
 }
 
 void Bed::SetInactivePerson() {
-    if (!patientsRoot) return;
     for (size_t i = 0; i < patientsRoot->ChildCount(); ++i) patientsRoot->Child(i)->SetActive(false);
 }
 
@@ -104,12 +103,11 @@ void Bed::OccupyBed() {
 }
 
 void Bed::ShowRequest() {
-    engine::SceneObject* icon = sickTypeRoot ? sickTypeRoot->FindChild(TextOf(requestType)) : nullptr;
+    engine::SceneObject* icon = sickTypeRoot->FindChild(TextOf(requestType));
     if (icon) icon->SetActive(true);
 }
 
 void Bed::HideRequestIcons() {
-    if (!sickTypeRoot) return;
     for (size_t i = 0; i < sickTypeRoot->ChildCount(); ++i) sickTypeRoot->Child(i)->SetActive(false);
 }
 
@@ -145,12 +143,11 @@ void Bed::CompleteMedicating() {
     SetInactivePerson();
     isFull = false;
     requestType = RequestType::None;
-    if (psMoney) psMoney->Play();
+    psMoney->Play();
     engine::SceneObject* server = whoMedicating_.Get();
     if (ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr) hands->FinishDeliverObj();
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
-        engine::SceneObject* out = outTarget.Get();
-        if (Customer* visitor = spawner->SpawnAt(out ? out->Position() : Object().Position())) {
+        if (Customer* visitor = spawner->SpawnAt(outTarget->Position())) {
             visitor->status = Customer::kNoIssue;
             visitor->Checkout();
         }
@@ -181,11 +178,11 @@ void Bed::AutoResetBed() {
 }
 
 void Bed::ShowProgress(int32_t percent) {
-    if (progressText) progressText->SetText(std::to_string(percent) + "%");
+    progressText->SetText(std::to_string(percent) + "%");
 }
 
 void Bed::SetProgressDisplay(bool shown) {
-    engine::SceneObject* display = progressText ? progressText->Object().Parent() : nullptr;
+    engine::SceneObject* display = progressText->Object().Parent();
     if (display) display->SetActive(shown);
 }
 

@@ -16,10 +16,10 @@
 namespace game {
 
 void Clean::RegisterFields(engine::Fields<Clean>& f) {
-    f.Add("progress", &Clean::progress);
-    f.Add("progressText", &Clean::progressText);
-    f.Add("psMoney", &Clean::psMoney);
-    f.Add("bed", &Clean::bed);
+    f.Required("progress", &Clean::progress);
+    f.Required("progressText", &Clean::progressText);
+    f.Required("psMoney", &Clean::psMoney);
+    f.Required("bed", &Clean::bed);
     f.Method(std::string(calls::kAutoResetBed), &Clean::AutoResetBed);
     f.Method(std::string(calls::kHideTrigger), &Clean::HideTrigger);
 }
@@ -32,7 +32,7 @@ void Clean::OnCreate() {
 
 void Clean::StartMedicate() {
     if (isMedicated || isMedicating) return;
-    if (progress) progress->SetActive(true);
+    progress->SetActive(true);
     // A paused beat may still be waiting out the step under way: it goes on, so that
     // step counts once and no second beat runs beside it.
     if (IsRoutineRunning(progressRoutine_)) {
@@ -50,14 +50,12 @@ engine::Routine Clean::ProgressProcess() {
 void Clean::CompleteMedicating() {
     if (isMedicated) return;
     isMedicated = true;
-    if (psMoney) psMoney->Play();
+    psMoney->Play();
     if (Wallet* wallet = GetScene().Published<Wallet>())
         StartRoutine(wallet->GetCash(GetScene().Rng().Range(10, 20), true));
-    if (progress) progress->SetActive(false);
-    if (Bed* roomBed = bed.Get()) {
-        if (SpawnManager::In(GetScene())) SpawnManager::In(GetScene())->RemoveCleanedRoom(roomBed);
-        if (block) block->FreeBed(roomBed);
-    }
+    progress->SetActive(false);
+    if (SpawnManager::In(GetScene())) SpawnManager::In(GetScene())->RemoveCleanedRoom(bed.Get());
+    if (block) block->FreeBed(bed.Get());
     Invoke(calls::kAutoResetBed, calls::kAutoResetBedDelay);
     Invoke(calls::kHideTrigger, calls::kHideTriggerDelay);
 }
@@ -74,7 +72,7 @@ void Clean::HideTrigger() {
 }
 
 void Clean::ShowProgress(int32_t percent) {
-    if (progressText) progressText->SetText(std::to_string(percent) + "%");
+    progressText->SetText(std::to_string(percent) + "%");
 }
 
 }  // namespace game

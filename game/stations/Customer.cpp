@@ -25,15 +25,15 @@ glm::vec3 PointOf(const engine::SceneObject* point, const engine::SceneObject& f
 }  // namespace
 
 void Customer::RegisterFields(engine::Fields<Customer>& f) {
-    f.Add("exitTargets", &Customer::exitTargets);
-    f.Add("myAgent", &Customer::myAgent);
-    f.Add("navObstacle", &Customer::navObstacle);
-    f.Add("anim", &Customer::anim);
-    f.Add("issueTypeRoot", &Customer::issueTypeRoot);
-    f.Add("toothBuddies", &Customer::toothBuddies);
-    f.Add("virus", &Customer::virus);
-    f.Add("skeletal", &Customer::skeletal);
-    f.Add("backPackRoot", &Customer::backPackRoot);
+    f.Required("exitTargets", &Customer::exitTargets);
+    f.Required("myAgent", &Customer::myAgent);
+    f.Required("navObstacle", &Customer::navObstacle);
+    f.Required("anim", &Customer::anim);
+    f.Required("issueTypeRoot", &Customer::issueTypeRoot);
+    f.Required("toothBuddies", &Customer::toothBuddies);
+    f.Required("virus", &Customer::virus);
+    f.Required("skeletal", &Customer::skeletal);
+    f.Required("backPackRoot", &Customer::backPackRoot);
 }
 
 void Customer::OnCreate() { spawnManager = SpawnManager::In(GetScene()); }
@@ -43,35 +43,31 @@ void Customer::OnDestroy() {
 }
 
 void Customer::OnStart() {
-    if (myAgent) myAgent->SetSpeed(kWalkSpeed);
+    myAgent->SetSpeed(kWalkSpeed);
     engine::SceneObject* luggage = backPackRoot.Get();
-    if (!luggage || luggage->ChildCount() == 0) return;
+    if (luggage->ChildCount() == 0) return;
     const int32_t pick = GetScene().Rng().Range(0, static_cast<int32_t>(luggage->ChildCount()));
     for (size_t i = 0; i < luggage->ChildCount(); ++i) luggage->Child(i)->SetActive(static_cast<int32_t>(i) == pick);
 }
 
 void Customer::Fire(std::string_view trigger) {
-    if (anim) anim->SetTrigger(trigger);
+    anim->SetTrigger(trigger);
 }
 
 // --- walking -------------------------------------------------------------------------
 
 void Customer::StopMove() {
-    if (myAgent) {
-        myAgent->SetStopped(true);
-        myAgent->SetEnabled(false);
-    }
-    if (navObstacle) navObstacle->SetEnabled(true);
+    myAgent->SetStopped(true);
+    myAgent->SetEnabled(false);
+    navObstacle->SetEnabled(true);
     Fire(anim::kIdle);
 }
 
 void Customer::StartMove(glm::vec3 targetPos) {
-    if (navObstacle) navObstacle->SetEnabled(false);
-    if (myAgent) {
-        myAgent->SetEnabled(true);
-        myAgent->SetDestination(targetPos);
-        myAgent->SetStopped(false);
-    }
+    navObstacle->SetEnabled(false);
+    myAgent->SetEnabled(true);
+    myAgent->SetDestination(targetPos);
+    myAgent->SetStopped(false);
     Fire(anim::kRun);
 }
 
@@ -87,9 +83,9 @@ void Customer::Checkin(Officer* officer) {
 void Customer::GoToImmigrationGateOrCheckinLobby() {
     SpawnManager* spawner = spawnManager.Get();
     if (!spawner) return;
-    if (spawner->immigrationBlock && !spawner->immigrationBlock->waitingPolices.empty())
+    if (!spawner->immigrationBlock->waitingPolices.empty())
         GoToImmigrationGate();
-    else if (spawner->checkinLobbyBlock && !spawner->checkinLobbyBlock->waitingChairs.empty())
+    else if (!spawner->checkinLobbyBlock->waitingChairs.empty())
         GoToCheckinLobby();
     else
         StartGiveUpWatch();
@@ -125,7 +121,7 @@ void Customer::GoToRestaurant() {
     Bed* table = area ? area->ReserveRandomBed(GetScene().Rng()) : nullptr;
     if (!table) return StartGiveUpWatch();
     currentNavTarget = table->dataKey;
-    StartMove(PointOf(table->aiTarget.Get(), table->Object()));
+    StartMove(table->aiTarget->Position());
 }
 
 // Only the type: the virus belongs to the figure on the seat and the bed, not to
@@ -148,16 +144,15 @@ void Customer::GoToRoom() {
     if (!bed) return StartGiveUpWatch();
     currentNavTarget = bed->dataKey;
     spawner->RemoveBedFromfRooms(bed);
-    StartMove(PointOf(bed->aiTarget.Get(), bed->Object()));
+    StartMove(bed->aiTarget->Position());
 }
 
 void Customer::Checkout() {
-    if (exitTargets.empty()) return;
     const int32_t pick = GetScene().Rng().Range(0, static_cast<int32_t>(exitTargets.size()));
     engine::SceneObject* exit = exitTargets[static_cast<size_t>(pick)].Get();
     Fire(anim::kRun);
-    if (exit) StartMove(exit->Position());
-    if (toothBuddies) toothBuddies->SetActive(false);
+    StartMove(exit->Position());
+    toothBuddies->SetActive(false);
 }
 
 // A visitor with nowhere to go would otherwise stand at its desk for the rest of
@@ -173,17 +168,16 @@ engine::Routine Customer::GiveUpWhenStranded(std::string target) {
 
 void Customer::SetCustomerType(CustomerType type) {
     customerType = type;
-    if (type == CustomerType::FirstAid && virus) virus->SetActive(true);
+    if (type == CustomerType::FirstAid) virus->SetActive(true);
 }
 
 void Customer::ResetIssues() {
     status = kNoIssue;
-    if (!issueTypeRoot) return;
     for (size_t i = 0; i < issueTypeRoot->ChildCount(); ++i) issueTypeRoot->Child(i)->SetActive(false);
 }
 
 void Customer::ShowIssueIcon(std::string_view iconName) {
-    engine::SceneObject* icon = issueTypeRoot ? issueTypeRoot->FindChild(iconName) : nullptr;
+    engine::SceneObject* icon = issueTypeRoot->FindChild(iconName);
     if (icon) icon->SetActive(true);
 }
 
@@ -210,7 +204,7 @@ void Customer::OnTriggerEnter(const engine::TriggerEvent& event) {
 void Customer::OnTriggerExit(const engine::TriggerEvent& event) {
     if (event.tag == tags::kTriggerArea) SettlePad(*event.other);
     if (event.tag != tags::kTrigger || event.name != volumes::kReceptionTrigger) return;
-    if (!anim || !anim->IsInState(0, anim::kRun)) Fire(anim::kRun);
+    if (!anim->IsInState(0, anim::kRun)) Fire(anim::kRun);
 }
 
 void Customer::ReachOfficer(engine::SceneObject& volume) {

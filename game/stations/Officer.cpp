@@ -15,9 +15,9 @@
 namespace game {
 
 void Officer::RegisterFields(engine::Fields<Officer>& f) {
-    f.Add("anim", &Officer::anim);
-    f.Add("typingFx", &Officer::typingFx);
-    f.Add("psMoney", &Officer::psMoney);
+    f.Required("anim", &Officer::anim);
+    f.Required("typingFx", &Officer::typingFx);
+    f.Required("psMoney", &Officer::psMoney);
 }
 
 void Officer::OnCreate() {
@@ -34,8 +34,8 @@ engine::SceneObject* Officer::GetAITarget() const { return Object().FindChild(ch
 Customer* Officer::CurrentCustomer() const { return currCustomer.Get(); }
 
 void Officer::Work(Customer* customer) {
-    if (anim) anim->SetBool(anim::kWork, true);
-    if (typingFx) typingFx->Play();
+    anim->SetBool(anim::kWork, true);
+    typingFx->Play();
     StartRoutine(OfficerWorking(customer));
 }
 
@@ -43,8 +43,8 @@ engine::Routine Officer::OfficerWorking(engine::Ref<Customer> customer) {
     currCustomer = customer;
     const float speed = block ? block->GetUpgradeValue(save::kWorkingSpeed) : 1.0f;
     co_await engine::Wait{kBaseWorkSeconds / speed};
-    if (typingFx) typingFx->Stop();
-    if (anim) anim->SetBool(anim::kWork, false);
+    typingFx->Stop();
+    anim->SetBool(anim::kWork, false);
     Customer* visitor = customer.Get();
     if (!visitor) co_return;
     visitor->isActive = true;
@@ -67,7 +67,7 @@ void Officer::ResolveIssue(engine::SceneObject* carrier) {
     visitor->GoToImmigrationGateOrCheckinLobby();
     ItemCarrier* hands = carrier ? carrier->GetComponent<ItemCarrier>() : nullptr;
     if (hands) hands->FinishDeliverObj();
-    if (psMoney) psMoney->Play();
+    psMoney->Play();
     if (Wallet* wallet = GetScene().Published<Wallet>())
         StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
 }

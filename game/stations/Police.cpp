@@ -11,7 +11,7 @@
 
 namespace game {
 
-void Police::RegisterFields(engine::Fields<Police>& f) { f.Add("typingFx", &Police::typingFx); }
+void Police::RegisterFields(engine::Fields<Police>& f) { f.Required("typingFx", &Police::typingFx); }
 
 void Police::OnCreate() {
     block = OwningBlock(Object());
@@ -25,14 +25,14 @@ void Police::OnStart() {
 engine::SceneObject* Police::GetAITarget() const { return Object().FindChild(children::kAiTarget); }
 
 void Police::Work(Customer* customer) {
-    if (typingFx) typingFx->Play();
+    typingFx->Play();
     StartRoutine(Working(customer));
 }
 
 engine::Routine Police::Working(engine::Ref<Customer> customer) {
     const float speed = block ? block->GetUpgradeValue(save::kWorkingSpeed) : 1.0f;
     co_await engine::Wait{kBaseWorkSeconds / speed};
-    if (typingFx) typingFx->Stop();
+    typingFx->Stop();
     Customer* visitor = customer.Get();
     // A visitor gone meanwhile leaves the desk free.
     if (!visitor) {

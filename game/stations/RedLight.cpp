@@ -9,9 +9,9 @@
 namespace game {
 
 void RedLight::RegisterFields(engine::Fields<RedLight>& f) {
-    f.Add("root", &RedLight::root);
-    f.Add("thumbList", &RedLight::thumbList);
-    f.Add("text", &RedLight::text);
+    f.Required("root", &RedLight::root);
+    f.Required("thumbList", &RedLight::thumbList);
+    f.Required("text", &RedLight::text);
 }
 
 void RedLight::OnStart() { spawner_ = SpawnManager::In(GetScene()); }
@@ -20,11 +20,11 @@ void RedLight::OnFrame() {
     SpawnManager* spawner = spawner_.Get();
     if (!spawner) return;
     const std::string urgent = spawner->GetBlockIndicator();
-    if (root) root->SetActive(!urgent.empty());
+    root->SetActive(!urgent.empty());
     if (urgent.empty()) return;
     for (const engine::Ref<engine::SceneObject>& icon : thumbList)
-        if (icon) icon->SetActive(icon->Name() == urgent);
-    if (text) text->text = std::to_string(spawner->GetIndicatorValueByBlockName(urgent));
+        icon->SetActive(icon->Name() == urgent);
+    text->text = std::to_string(spawner->GetIndicatorValueByBlockName(urgent));
 }
 
 }  // namespace game

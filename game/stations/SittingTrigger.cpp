@@ -15,14 +15,14 @@
 namespace game {
 
 void SittingTrigger::RegisterFields(engine::Fields<SittingTrigger>& f) {
-    f.Add("person", &SittingTrigger::person);
-    f.Add("animator", &SittingTrigger::animator);
+    f.Required("person", &SittingTrigger::person);
+    f.Required("animator", &SittingTrigger::animator);
     f.Add("customerType", &SittingTrigger::customerType);
-    f.Add("requestTypeRoot", &SittingTrigger::requestTypeRoot);
-    f.Add("toothBuddies", &SittingTrigger::toothBuddies);
-    f.Add("virus", &SittingTrigger::virus);
-    f.Add("skeletal", &SittingTrigger::skeletal);
-    f.Add("aiTarget", &SittingTrigger::aiTarget);
+    f.Required("requestTypeRoot", &SittingTrigger::requestTypeRoot);
+    f.Required("toothBuddies", &SittingTrigger::toothBuddies);
+    f.Required("virus", &SittingTrigger::virus);
+    f.Required("skeletal", &SittingTrigger::skeletal);
+    f.Required("aiTarget", &SittingTrigger::aiTarget);
     f.Add("psMoney", &SittingTrigger::psMoney);
 }
 
@@ -40,15 +40,15 @@ void SittingTrigger::OnStart() {
 
 engine::SceneObject* SittingTrigger::GetAITarget() const { return Object().FindChild(children::kSitTrigger); }
 
-glm::vec3 SittingTrigger::OutPoint() const { return aiTarget ? aiTarget->Position() : Object().Position(); }
+glm::vec3 SittingTrigger::OutPoint() const { return aiTarget->Position(); }
 
 void SittingTrigger::SitDown() {
     isActive = true;
-    if (person) person->SetActive(true);
+    person->SetActive(true);
     if (block) block->MarkChairUsed(this);
     const int32_t sitType = GetScene().Rng().Range(0, 3);
-    if (animator) animator->SetInteger(anim::kSitType, sitType);
-    if (customerType == CustomerType::FirstAid && virus) virus->SetActive(true);
+    animator->SetInteger(anim::kSitType, sitType);
+    if (customerType == CustomerType::FirstAid) virus->SetActive(true);
     if (customerType == CustomerType::FastFood) {
         requestType = SeatRequestForDraw(GetScene().Rng().Range(1, 4));
         ShowIcon(TextOf(requestType));
@@ -67,10 +67,10 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
         spawner = SpawnManager::In(GetScene());
         if (!spawner) continue;
         toRoom = !spawner->GetWaitingBedsOfRooms().empty();
-        const bool toTable = spawner->restaurantBlock && !spawner->restaurantBlock->waitingBeds.empty();
+        const bool toTable = !spawner->restaurantBlock->waitingBeds.empty();
         if (toRoom || toTable) break;
     }
-    if (person) person->SetActive(false);
+    person->SetActive(false);
     if (Customer* visitor = spawner->SpawnAt(OutPoint())) {
         if (toRoom)
             visitor->GoToRoom();
@@ -87,7 +87,7 @@ void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
     const ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr;
     if (Wallet* wallet = GetScene().Published<Wallet>())
         StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
-    if (person) person->SetActive(false);
+    person->SetActive(false);
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         if (Customer* visitor = spawner->SpawnAt(OutPoint())) visitor->Checkout();
         spawner->NoteVisitServed();
@@ -98,7 +98,7 @@ void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
 }
 
 void SittingTrigger::FreeSeat() {
-    if (person) person->SetActive(false);
+    person->SetActive(false);
     HideRequestIcons();
     MakeFree();
 }
@@ -109,12 +109,11 @@ void SittingTrigger::MakeFree() {
 }
 
 void SittingTrigger::ShowIcon(std::string_view name) {
-    engine::SceneObject* icon = requestTypeRoot ? requestTypeRoot->FindChild(name) : nullptr;
+    engine::SceneObject* icon = requestTypeRoot->FindChild(name);
     if (icon) icon->SetActive(true);
 }
 
 void SittingTrigger::HideRequestIcons() {
-    if (!requestTypeRoot) return;
     for (size_t i = 0; i < requestTypeRoot->ChildCount(); ++i) requestTypeRoot->Child(i)->SetActive(false);
 }
 

@@ -15,12 +15,12 @@
 namespace game {
 
 void SpawnManager::RegisterFields(engine::Fields<SpawnManager>& f) {
-    f.Add("ticketCounterBlock", &SpawnManager::ticketCounterBlock);
-    f.Add("immigrationBlock", &SpawnManager::immigrationBlock);
-    f.Add("checkinLobbyBlock", &SpawnManager::checkinLobbyBlock);
-    f.Add("firstAidBlock", &SpawnManager::firstAidBlock);
-    f.Add("restaurantBlock", &SpawnManager::restaurantBlock);
-    f.Add("rooms", &SpawnManager::rooms);
+    f.Required("ticketCounterBlock", &SpawnManager::ticketCounterBlock);
+    f.Required("immigrationBlock", &SpawnManager::immigrationBlock);
+    f.Required("checkinLobbyBlock", &SpawnManager::checkinLobbyBlock);
+    f.Required("firstAidBlock", &SpawnManager::firstAidBlock);
+    f.Required("restaurantBlock", &SpawnManager::restaurantBlock);
+    f.Required("rooms", &SpawnManager::rooms);
 }
 
 void SpawnManager::OnCreate() { GetScene().Publish(this); }
@@ -40,7 +40,7 @@ engine::Routine SpawnManager::StartSpawn() {
 }
 
 void SpawnManager::SpawnStep() {
-    if (!ticketCounterBlock || !checkinLobbyBlock || checkinLobbyBlock->waitingChairs.empty()) return;
+    if (checkinLobbyBlock->waitingChairs.empty()) return;
     // The seat is only looked at: the visitor picks its own after the ticket counter.
     Officer* officer = ticketCounterBlock->ReserveRandomOfficer(GetScene().Rng());
     if (!officer) return;
@@ -79,13 +79,12 @@ Customer* SpawnManager::Copy(const engine::SceneObject& templ, glm::vec3 positio
 std::vector<engine::Ref<Bed>> SpawnManager::GetWaitingBedsOfRooms() const {
     std::vector<engine::Ref<Bed>> free;
     for (const engine::Ref<Block>& room : rooms)
-        if (room) free.insert(free.end(), room->waitingBeds.begin(), room->waitingBeds.end());
+        free.insert(free.end(), room->waitingBeds.begin(), room->waitingBeds.end());
     return free;
 }
 
 void SpawnManager::RemoveBedFromfRooms(const Bed* bed) {
-    for (const engine::Ref<Block>& room : rooms)
-        if (room) room->ReserveBed(bed);
+    for (const engine::Ref<Block>& room : rooms) room->ReserveBed(bed);
 }
 
 void SpawnManager::AddRoomToClean(Bed* bed) {
@@ -102,21 +101,20 @@ void SpawnManager::RemoveCleanedRoom(const Bed* bed) { roomsWaitingToClean.Remov
 // Restaurant guests go straight to a table (no visitor ever sits on a restaurant
 // seat), so the restaurant counts its tables waiting for a dish as well as its seats.
 int32_t SpawnManager::RestaurantWaiting() const {
-    if (!restaurantBlock) return 0;
     return static_cast<int32_t>(restaurantBlock->usedChairs.size() + restaurantBlock->medicatingBeds.size());
 }
 
 std::string SpawnManager::GetBlockIndicator() const {
     if (!roomsWaitingToClean.empty()) return std::string(areas::kHotel);
     if (RestaurantWaiting() > 0) return restaurantBlock->Object().Name();
-    if (ticketCounterBlock && !ticketCounterBlock->waitingCustomers.empty()) return ticketCounterBlock->Object().Name();
+    if (!ticketCounterBlock->waitingCustomers.empty()) return ticketCounterBlock->Object().Name();
     return "";
 }
 
 int32_t SpawnManager::GetIndicatorValueByBlockName(std::string_view blockName) const {
     if (blockName == areas::kHotel) return static_cast<int32_t>(roomsWaitingToClean.size());
-    if (restaurantBlock && blockName == restaurantBlock->Object().Name()) return RestaurantWaiting();
-    if (ticketCounterBlock && blockName == ticketCounterBlock->Object().Name())
+    if (blockName == restaurantBlock->Object().Name()) return RestaurantWaiting();
+    if (blockName == ticketCounterBlock->Object().Name())
         return static_cast<int32_t>(ticketCounterBlock->waitingCustomers.size());
     return 0;
 }

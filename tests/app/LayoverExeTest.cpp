@@ -61,6 +61,7 @@ TEST(LayoverExe, BrokenScenesAreRefusedWithTheirErrors) {
     const Row rows[] = {
         {"malformed.json", "malformed.json: line 4, column 24: syntax error"},
         {"unknown_field.json", "'Room3/Bed'.BoxVolume.sise: unknown field of BoxVolume"},
+        {"missing_required.json", "MedicalBed.json: /components/0 'FirstAid/Bed1'.Bed.aiTarget: required reference is not set"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);

@@ -1,11 +1,27 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 #include "tests/common/SceneFixture.h"
 
 using testing_support::Probe;
 using testing_support::SceneFixture;
 
 namespace {
+
+/// Cannot work without its anchor and at least one stop; the spare may be left out.
+class Leash : public engine::Component {
+public:
+    static constexpr std::string_view kTypeName = "Leash";
+    static void RegisterFields(engine::Fields<Leash>& f) {
+        f.Required("anchor", &Leash::anchor);
+        f.Required("stops", &Leash::stops);
+        f.Add("spare", &Leash::spare);
+    }
+    engine::Ref<engine::SceneObject> anchor;
+    std::vector<engine::Ref<engine::SceneObject>> stops;
+    engine::Ref<engine::SceneObject> spare;
+};
 
 class SceneLoading : public SceneFixture {
 protected:
@@ -49,6 +65,13 @@ TEST_F(SceneLoading, PrefabInstancesTakeOverridesAndRelativeReferences) {
     EXPECT_EQ(probe->target.Get(), scene.Find("Guest/Body/Luggage"));
     EXPECT_TRUE(probe->target->ActiveSelf());
     EXPECT_EQ(probe->target->Tag(), "Bag");
+}
+
+TEST_F(SceneLoading, AnOverrideWritingNullClearsThePrefabsReference) {
+    ASSERT_TRUE(Load(R"({"objects": [
+        {"prefab": "Visitor", "name": "Guest", "overrides": {"": {"components": {"Probe": {"target": null}}}}}
+    ]})").Ok());
+    EXPECT_EQ(scene.Find("Guest")->GetComponent<Probe>()->target.Get(), nullptr);
 }
 
 TEST_F(SceneLoading, ContentErrorsNameTheObjectPathAndField) {
@@ -102,6 +125,52 @@ TEST_F(SceneLoading, EveryErrorIsCollectedAndAFailedLoadRunsNoHook) {
     EXPECT_EQ(result.errors.size(), 2u);
     Step(2);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(SceneLoading, ARequiredReferenceLeftUnsetFailsTheLoadNamingFilePathAndField) {
+    registry.Register<Leash>();
+    struct Row {
+        const char* json;
+        std::vector<std::string> expected;  // every error, in order
+    };
+    const Row rows[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Leash", "stops": ["A"]}]}]})",
+         {"test.json: /objects/0/components/0 'A'.Leash.anchor: required reference is not set"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Leash", "anchor": null, "stops": ["A"]}]}]})",
+         {"test.json: /objects/0/components/0 'A'.Leash.anchor: required reference is not set"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Leash", "anchor": "A", "stops": []}]}]})",
+         {"test.json: /objects/0/components/0 'A'.Leash.stops: required list of references is empty or holds a null"}},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Leash", "anchor": "A", "stops": ["A", null]}]}]})",
+         {"test.json: /objects/0/components/0 'A'.Leash.stops: required list of references is empty or holds a null"}},
+        // An inactive template is checked like any object.
+        {R"({"objects": [{"name": "T", "active": false, "children": [
+            {"name": "A", "components": [{"type": "Leash", "anchor": "/T"}]}]}]})",
+         {"test.json: /objects/0/children/0/components/0 'T/A'.Leash.stops: required list of references is empty or holds a null"}},
+        // A path that resolves to nothing is reported once, as the missing reference it is.
+        {R"({"objects": [{"name": "A", "components": [{"type": "Leash", "anchor": "/Nope", "stops": ["/Gone"]}]}]})",
+         {"test.json: /objects/0/components/0 'A'.Leash.anchor: missing reference \"/Nope\"",
+          "test.json: /objects/0/components/0 'A'.Leash.stops[0]: missing reference \"/Gone\""}},
+        // Inside a prefab: the prefab file, the instance's path, and where the instance stands.
+        {R"({"objects": [{"name": "Yard", "children": [{"prefab": "Kennel", "name": "North"}]}]})",
+         {"tests/data/prefabs/Kennel.json: /components/0 'Yard/North'.Leash.anchor: required reference is not set "
+          "(set it here or in the overrides at test.json /objects/0/children/0)"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.json);
+        engine::Scene fresh("fresh");
+        const auto result = engine::SceneLoader(registry, "tests/data/prefabs").LoadText(row.json, "test.json", fresh);
+        EXPECT_EQ(result.errors, row.expected);
+    }
+}
+
+TEST_F(SceneLoading, AnInstanceOverrideOrItsOwnComponentsMaySetARequiredReference) {
+    registry.Register<Leash>();
+    ASSERT_TRUE(Load(R"({"objects": [
+        {"prefab": "Kennel", "name": "North", "overrides": {"": {"components": {"Leash": {"anchor": "North/Post"}}}}},
+        {"name": "Loose", "components": [{"type": "Leash", "anchor": "/North", "stops": ["/North/Gate"]}]}
+    ]})").Ok());
+    EXPECT_EQ(scene.Find("North")->GetComponent<Leash>()->anchor.Get(), scene.Find("North/Post"));
+    EXPECT_EQ(scene.Find("Loose")->GetComponent<Leash>()->stops.front().Get(), scene.Find("North/Gate"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/core/SaveKeys.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/GameBuilders.h"
+#include "tests/game/HudBuilders.h"
 #include "tests/game/GameWorld.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST(SaveLayout, AfterPlayTheStoreHoldsOnlyLayoutKeysOfTheirTypes) {
     GameWorld world;
     engine::Scene& scene = world.Scene();
     world.store.SetInt("TotalCash", 500);
-    scene.CreateObject("Hud")->AddComponent<game::UiManager>();
+    AddHud(scene);
     game::Block* area = AddArea(scene, "TicketCounter");
     area->maxWorkers = 3;
     engine::SceneObject* lockObject = scene.CreateObject("Desk", &area->Object());

@@ -29,6 +29,7 @@ struct Ward {
         bed->bed = scene.CreateObject("Model", bedObject);
         bed->bed->SetActive(false);
         bed->unlockText = scene.CreateObject("Price", bedObject)->AddComponent<engine::WorldLabel>();
+        bed->progressText = scene.CreateObject("Progress", bedObject)->AddComponent<engine::WorldLabel>();
         engine::SceneObject* doorObject = scene.CreateObject("Door", &area->Object());
         doorObject->SetPosition({0.0f, 0.0f, 10.0f});  // its pad pops it, so the pad sits at its origin
         door = doorObject->AddComponent<game::ObjectLock>();
@@ -197,6 +198,8 @@ struct TwoPads {
             bed->holder = scene.CreateObject("Holder", o);
             bed->bed = scene.CreateObject("Model", o);
             bed->bed->SetActive(false);
+            bed->unlockText = scene.CreateObject("Price", o)->AddComponent<engine::WorldLabel>();
+            bed->progressText = scene.CreateObject("Progress", o)->AddComponent<engine::WorldLabel>();
             AddVolume(scene, "BedHolderTrigger", "Trigger", pad, bed->holder.Get());
         } else {
             auto* lock = o->AddComponent<game::ObjectLock>();

@@ -7,6 +7,7 @@
 #include "game/effects/SoundHapticManager.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/GameBuilders.h"
+#include "tests/game/HudBuilders.h"
 #include "tests/game/GameWorld.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST(PlayerController, RunFiresOncePerMovementAndIdleOnEveryEnd) {
 
 TEST(PlayerController, TheCarryAnimationFollowsTheStackOnlyAfterTheFirstTap) {
     GameWorld world;
-    auto* hud = world.Scene().CreateObject("Hud")->AddComponent<game::UiManager>();
+    game::UiManager* hud = game_test::AddHud(world.Scene());
     game::PlayerController* player = AnimatedPlayer(world);
     player->TakeVisitorIntoHands(game::CustomerType::Restaurant);
     world.Step(3);

@@ -58,6 +58,7 @@ TEST(PlayerTriggers, StandingOnABedsPadPaysItOpenAndFreesIt) {
     bed->bed = world.Scene().CreateObject("Model", bedObject);
     bed->bed->SetActive(false);
     bed->unlockText = world.Scene().CreateObject("Price", bed->holder.Get())->AddComponent<engine::WorldLabel>();
+    bed->progressText = world.Scene().CreateObject("Progress", bedObject)->AddComponent<engine::WorldLabel>();
     AddVolume(world.Scene(), "BedHolderTrigger", "Trigger", kPad, bed->holder.Get());
     game::PlayerController* player = AddPlayer(world.Scene(), kAway);
     world.Step();
@@ -77,6 +78,8 @@ TEST(PlayerTriggers, StandingOnABedsPadPaysItOpenAndFreesIt) {
     auto* bed2 = restored->AddComponent<game::Bed>();
     bed2->bed = world.Scene().CreateObject("Model", restored);
     bed2->bed->SetActive(false);
+    bed2->unlockText = world.Scene().CreateObject("Price", restored)->AddComponent<engine::WorldLabel>();
+    bed2->progressText = world.Scene().CreateObject("Progress", restored)->AddComponent<engine::WorldLabel>();
     world.Step();
     EXPECT_TRUE(bed2->bed->ActiveSelf());
     EXPECT_TRUE(again->waitingBeds.Contains(bed2));

@@ -3,6 +3,7 @@
 #include "game/screens/UiManager.h"
 #include "game/screens/UiWorker.h"
 #include "tests/game/GameWorld.h"
+#include "tests/game/HudBuilders.h"
 #include "tests/game/stations/StationBuilders.h"
 
 // The player's reactions to the station volumes it walks into.
@@ -219,11 +220,9 @@ TEST(PlayerStations, TheHirePadOpensTheHirePanelForItsArea) {
     Floor f(world);
     game::Block* ward = AddArea(world.Scene(), "Ward");
     AddVolume(world.Scene(), "UIHireTrigger", "Trigger", {0.0f, 0.0f, 10.0f}, &ward->Object());
-    engine::SceneObject* panel = world.Scene().CreateObject("HirePanel");
-    auto* hire = panel->AddComponent<game::UiWorker>();
-    panel->SetActive(false);
-    auto* ui = world.Scene().CreateObject("Ui")->AddComponent<game::UiManager>();
-    ui->uiHireManager = hire;
+    game::UiManager* ui = AddHud(world.Scene(), "Ui");
+    game::UiWorker* hire = ui->uiHireManager.Get();
+    engine::SceneObject* panel = &hire->Object();
     world.Step();
     ui->TapToStart();
     f.WalkInto({0.0f, 0.0f, 10.0f});

@@ -7,8 +7,10 @@
 
 #include "engine/core/Scene.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/anim/Animator.h"
 #include "engine/nav/NavObstacle.h"
 #include "engine/physics/Volume.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/WorldLabel.h"
 #include "game/areas/Block.h"
 #include "game/stations/Bed.h"
@@ -34,6 +36,11 @@ inline engine::SceneObject* AddIcons(engine::Scene& scene, engine::SceneObject* 
     return root;
 }
 
+/// A stopped particle effect `name` under `parent`, as stations play on a service.
+inline engine::ParticleEmitter* AddEffect(engine::Scene& scene, engine::SceneObject* parent, const std::string& name) {
+    return scene.CreateObject(name, parent)->AddComponent<engine::ParticleEmitter>();
+}
+
 /// A ticket-counter desk in `area`: "AI target" and "ReceptionTrigger" at `at`, "OfficerTrigger" beside.
 inline game::Officer* AddOfficer(engine::Scene& scene, game::Block* area, const std::string& name, glm::vec3 at) {
     engine::SceneObject* desk = scene.CreateObject(name, &area->Object());
@@ -41,7 +48,11 @@ inline game::Officer* AddOfficer(engine::Scene& scene, game::Block* area, const 
     scene.CreateObject("AI target", desk)->SetPosition(at);
     AddVolume(scene, "ReceptionTrigger", "Trigger", at, desk, glm::vec3(1.0f));
     AddVolume(scene, "OfficerTrigger", "Trigger", at + kServiceOffset, desk, glm::vec3(1.0f));
-    return desk->AddComponent<game::Officer>();
+    auto* officer = desk->AddComponent<game::Officer>();
+    officer->anim = scene.CreateObject("Clerk", desk)->AddComponent<engine::Animator>();
+    officer->typingFx = AddEffect(scene, desk, "Typing");
+    officer->psMoney = AddEffect(scene, desk, "Money");
+    return officer;
 }
 
 /// A police desk in `area`: "AI target" and "SecurityTrigger" at `at`.
@@ -50,7 +61,9 @@ inline game::Police* AddPolice(engine::Scene& scene, game::Block* area, const st
     desk->SetPosition(at);
     scene.CreateObject("AI target", desk)->SetPosition(at);
     AddVolume(scene, "SecurityTrigger", "Trigger", at, desk, glm::vec3(1.0f));
-    return desk->AddComponent<game::Police>();
+    auto* police = desk->AddComponent<game::Police>();
+    police->typingFx = AddEffect(scene, desk, "Typing");
+    return police;
 }
 
 /// A seat "<area>/Row/<name>" of `kind` with its "SitTrigger" at `at`, a hidden figure and icons.
@@ -65,8 +78,11 @@ inline game::SittingTrigger* AddSeat(engine::Scene& scene, game::Block* area, co
     AddVolume(scene, "SitTrigger", "Trigger", at, seatObject, glm::vec3(1.0f));
     seat->person = scene.CreateObject("Figure", seatObject);
     seat->person->SetActive(false);
+    seat->animator = seat->person->AddComponent<engine::Animator>();
     seat->virus = scene.CreateObject("virus", seat->person.Get());
     seat->virus->SetActive(false);
+    seat->toothBuddies = scene.CreateObject("toothBuddies", seat->person.Get());
+    seat->skeletal = scene.CreateObject("skeletal", seat->person.Get());
     seat->requestTypeRoot = AddIcons(scene, seatObject, "Icons",
                                      {"Hamburger", "Cola", "Donut", "None", "FirstAid", "Restaurant", "Security"});
     seat->aiTarget = scene.CreateObject("Out", seatObject);
@@ -84,6 +100,8 @@ inline game::Bed* AddBed(engine::Scene& scene, game::Block* area, const std::str
     bed->bedType = type;
     bed->bed = scene.CreateObject("Model", bedObject);
     bed->holder = scene.CreateObject("Holder", bedObject);
+    bed->unlockText = scene.CreateObject("Price", bed->holder.Get())->AddComponent<engine::WorldLabel>();
+    bed->psMoney = AddEffect(scene, bedObject, "Money");
     bed->patientsRoot = AddIcons(scene, bedObject, "Patients", {"A", "B"});
     bed->sickTypeRoot = AddIcons(scene, bedObject, "Sick",
                                  {"Pliers", "ToothBrush", "Syringer", "Drug", "Surgery", "Cast", "Beef", "Pizza",
@@ -103,21 +121,35 @@ inline game::Bed* AddBed(engine::Scene& scene, game::Block* area, const std::str
 /// A hotel room's cleaning station for `bed`: the hidden "CleanTrigger" at `at`, also the room's cleanRoomTriger.
 inline game::Clean* AddCleaning(engine::Scene& scene, game::Block* room, game::Bed* bed, glm::vec3 at) {
     engine::SceneObject* volume = AddVolume(scene, "CleanTrigger", "Trigger", at, &room->Object(), glm::vec3(1.0f));
+    volume->SetActive(false);  // as authored: it wakes, fields set, when the room's first stay ends
     auto* clean = volume->AddComponent<game::Clean>();
     clean->bed = bed;
     clean->progress = scene.CreateObject("Progress", volume);
     clean->progressText = clean->progress->AddComponent<engine::WorldLabel>();
+    clean->psMoney = AddEffect(scene, volume, "Money");
     room->cleanRoomTriger = volume;
-    volume->SetActive(false);
     return clean;
 }
 
 /// The spawner, at the origin, with one hidden visitor template at `templateAt`: an "Enemy" body and
-/// trigger, a NavAgent, a NavObstacle, issue icons and `exits`.
+/// trigger, a NavAgent, a NavObstacle, an animator, issue icons, decorations and `exits` (without
+/// any, one exit point where the template stands). Every area it names is one empty area
+/// "Elsewhere" until the test sets its own.
 inline game::SpawnManager* AddSpawner(engine::Scene& scene, glm::vec3 templateAt,
-                                      const std::vector<engine::SceneObject*>& exits = {}) {
+                                      std::vector<engine::SceneObject*> exits = {}) {
+    game::Block* elsewhere = AddArea(scene, "Elsewhere");
     engine::SceneObject* root = scene.CreateObject("Spawner");
     auto* spawner = root->AddComponent<game::SpawnManager>();
+    spawner->ticketCounterBlock = elsewhere;
+    spawner->immigrationBlock = elsewhere;
+    spawner->checkinLobbyBlock = elsewhere;
+    spawner->firstAidBlock = elsewhere;
+    spawner->restaurantBlock = elsewhere;
+    spawner->rooms = {elsewhere};
+    if (exits.empty()) {
+        exits.push_back(scene.CreateObject("SpawnerExit"));
+        exits.back()->SetPosition(templateAt);
+    }
     engine::SceneObject* visitor = scene.CreateObject("Visitor", root);
     visitor->SetPosition(templateAt);
     visitor->SetTag("Enemy");
@@ -134,9 +166,13 @@ inline game::SpawnManager* AddSpawner(engine::Scene& scene, glm::vec3 templateAt
     customer->myAgent = visitor->AddComponent<engine::NavAgent>();
     customer->navObstacle = visitor->AddComponent<engine::NavObstacle>();
     customer->navObstacle->SetEnabled(false);
+    customer->anim = visitor->AddComponent<engine::Animator>();
     customer->issueTypeRoot = AddIcons(scene, visitor, "Issues", {"TicketCounter", "Security"});
     customer->virus = scene.CreateObject("virus", visitor);
     customer->virus->SetActive(false);
+    customer->toothBuddies = scene.CreateObject("toothBuddies", visitor);
+    customer->skeletal = scene.CreateObject("skeletal", visitor);
+    customer->backPackRoot = scene.CreateObject("Luggage", visitor);
     for (engine::SceneObject* exit : exits) customer->exitTargets.emplace_back(exit);
     return spawner;
 }
