@@ -23,14 +23,11 @@ GLuint UploadFontAtlas(const gl::Api& api, const Font& font) {
     GLuint name = 0;
     api.GenTextures(1, &name);
     api.BindTexture(GL_TEXTURE_2D, name);
-    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const glm::ivec2 size = font.AtlasSize();
-    api.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE, font.AtlasPixels().data());
+    gl::UploadMipChain(api, font.AtlasPixels().data(), font.AtlasSize(), 1, GL_R8, GL_RED);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    api.GenerateMipmap(GL_TEXTURE_2D);
     return name;
 }
 
