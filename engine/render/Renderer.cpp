@@ -73,11 +73,14 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         std::string_view vertex, fragment, defines;
     };
     // On a software rasteriser surfaces are lit at their corners (see the shader).
-    const std::string light = gl::IsSoftwareRasteriser(api) ? "#define VERTEX_LIGHT\n" : "";
+    const bool perCorner = options.vertexLighting < 0 ? gl::IsSoftwareRasteriser(api) : options.vertexLighting > 0;
+    const std::string light = perCorner ? "#define VERTEX_LIGHT\n" : "";
     const std::string textured = light + "#define TEXTURED\n";
+    const std::string surfaceVertex = std::string(kSurfaceLight) + std::string(kSurfaceVertex);
+    const std::string surfaceFragment = std::string(kSurfaceLight) + std::string(kSurfaceFragment);
     const Build builds[] = {
-        {&surface.id, "surface", kSurfaceVertex, kSurfaceFragment, textured},
-        {&surfacePlain.id, "surface", kSurfaceVertex, kSurfaceFragment, light},
+        {&surface.id, "surface", surfaceVertex, surfaceFragment, textured},
+        {&surfacePlain.id, "surface", surfaceVertex, surfaceFragment, light},
         {&water.id, "water", kWaterVertex, kWaterFragment, "#define TEXTURED\n"},
         {&waterPlain.id, "water", kWaterVertex, kWaterFragment, ""},
         {&shadow.id, "shadow", kShadowVertex, kShadowFragment, ""},

@@ -29,6 +29,9 @@ struct RendererOptions {
     float resolutionScale = 0.0f;
     /// The lowest share adapting goes to: text on labels stays readable at it. [Limit: 0.25 .. 1]
     float resolutionFloor = 0.4f;
+    /// Surfaces lit at their corners instead of at every pixel (the same light;
+    /// highlights softer): 1 yes, 0 no, -1 on a software rasteriser only.
+    int vertexLighting = -1;
 };
 
 /// What the last frame cost and did.

@@ -2,6 +2,33 @@
 
 namespace engine::shaders {
 
+const std::string_view kSurfaceLight = R"(
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+// What the albedo is multiplied by at `world` with normal `n` (unit), before
+// the contact shade, and in `add` the highlights laid over it.
+vec3 Light(vec3 n, vec3 world, out vec3 add) {
+    vec3 v = normalize(uCameraPos - world);
+    // Wrapped diffuse and a sky/ground ambient: no side is ever black.
+    float diffuse = clamp((dot(n, uLightDir) + 0.4) / 1.4, 0.0, 1.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uLightDir + v);
+    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
+    add = uLightColor * specular + uSky * rim;
+    return ambient + uLightColor * diffuse;
+}
+// Walls and furniture darken a little towards the floor, a cheap contact
+// shade; `vertical` is 1 on an upright face, 0 on a level one. Always worked
+// out per pixel: it bends within the lowest 0.9 m.
+float Contact(float vertical, float y) {
+    return mix(1.0, mix(0.82, 1.0, smoothstep(0.0, 0.9, y)), vertical);
+}
+)";
+
 const std::string_view kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -20,13 +47,9 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vParams;
 #ifdef VERTEX_LIGHT
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uCameraPos;
-out vec3 vLight;  // what the albedo is multiplied by
-out vec3 vAdd;    // highlights added on top
+out vec3 vLight;      // what the albedo is multiplied by, before the contact shade
+out vec3 vAdd;        // highlights added on top
+out float vVertical;  // 1 on an upright face
 #endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -42,15 +65,8 @@ void main() {
     // The same light as per pixel, worked out at the corners: on a software
     // rasteriser the pixels are what costs, and flat faces light evenly anyway.
     vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPos - vWorld);
-    float diffuse = clamp((dot(n, uLightDir) + 0.4) / 1.4, 0.0, 1.0);
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    float contact = mix(1.0, mix(0.82, 1.0, smoothstep(0.0, 0.9, vWorld.y)), 1.0 - abs(n.y));
-    vec3 h = normalize(uLightDir + v);
-    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
-    vLight = (ambient + uLightColor * diffuse) * contact;
-    vAdd = uLightColor * specular + uSky * rim;
+    vLight = Light(n, vWorld, vAdd);
+    vVertical = 1.0 - abs(n.y);
 #endif
     gl_Position = uViewProj * world;
 }
@@ -63,11 +79,6 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
 uniform sampler2D uTexture;
-uniform vec3 uLightDir;    // towards the light
-uniform vec3 uLightColor;  // colour times intensity
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uCameraPos;
 layout(location = 0) out vec4 outColor;
 // Bright surfaces roll off towards white instead of clipping flat.
 vec3 Shoulder(vec3 c) {
@@ -77,6 +88,7 @@ vec3 Shoulder(vec3 c) {
 #ifdef VERTEX_LIGHT
 in vec3 vLight;
 in vec3 vAdd;
+in float vVertical;
 #endif
 void main() {
     vec4 albedo = vColor;
@@ -84,19 +96,11 @@ void main() {
     albedo *= texture(uTexture, vUv);
 #endif
 #ifdef VERTEX_LIGHT
-    vec3 lit = albedo.rgb * vLight + vAdd;
+    vec3 lit = albedo.rgb * vLight * Contact(vVertical, vWorld.y) + vAdd;
 #else
     vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPos - vWorld);
-    // Wrapped diffuse and a sky/ground ambient: no side is ever black.
-    float diffuse = clamp((dot(n, uLightDir) + 0.4) / 1.4, 0.0, 1.0);
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    // Walls and furniture darken a little towards the floor, a cheap contact shade.
-    float contact = mix(1.0, mix(0.82, 1.0, smoothstep(0.0, 0.9, vWorld.y)), 1.0 - abs(n.y));
-    vec3 h = normalize(uLightDir + v);
-    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
-    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) * contact + uLightColor * specular + uSky * rim;
+    vec3 add;
+    vec3 lit = albedo.rgb * Light(n, vWorld, add) * Contact(1.0 - abs(n.y), vWorld.y) + add;
 #endif
     vec3 color = mix(Shoulder(lit), albedo.rgb, clamp(vParams.x, 0.0, 1.0));
     outColor = vec4(color * albedo.a, albedo.a);
