@@ -40,11 +40,11 @@ sleep 1.5
 xdotool mousemove \$cx \$((h * 3 / 4)) click 1
 sleep 0.5
 xdotool mousemove \$cx \$cy mousedown 1
+# A circle of 36 points, 90 pixels round the centre, worked out once.
+mapfile -t circle < <(awk 'BEGIN { for (a = 0; a < 360; a += 10) printf "%d %d\\n", 90 * cos(a * 3.14159 / 180), 90 * sin(a * 3.14159 / 180) }')
 for i in \$(seq 1 2000); do
     kill -0 \$game 2>/dev/null || break
-    a=\$((i % 36 * 10))
-    dx=\$(awk -v a=\$a 'BEGIN { printf "%d", 90 * cos(a * 3.14159 / 180) }')
-    dy=\$(awk -v a=\$a 'BEGIN { printf "%d", 90 * sin(a * 3.14159 / 180) }')
+    read -r dx dy <<< "\${circle[i % 36]}"
     xdotool mousemove \$((cx + dx)) \$((cy + dy))
     [[ -n "$shot" && \$i -eq 20 ]] && import -window root "$shot"
     sleep 0.1
