@@ -51,6 +51,11 @@ Renderer::Impl::~Impl() {
 bool Renderer::Impl::Init(std::string& error) {
     if (!gl::Load(api, error)) return false;
     loaded = true;
+    // A software rasteriser starts low and rises while frames have time to spare:
+    // its first frames at full resolution would take a second to come down from.
+    const bool software = gl::IsSoftwareRasteriser(api);
+    scaler = std::make_unique<ResolutionScaler>(ResolutionScaler::Settings{
+        options.targetFps, options.resolutionFloor, options.resolutionScale, software ? options.resolutionFloor : 1.0f});
     if (!BuildPrograms(error)) return false;
     meshes = std::make_unique<gl::MeshCache>(api);
     textures = std::make_unique<gl::TextureCache>(api, options.contentDir);
@@ -203,8 +208,6 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
-    impl->scaler = std::make_unique<ResolutionScaler>(
-        ResolutionScaler::Settings{options.targetFps, options.resolutionFloor, options.resolutionScale});
     if (!impl->Init(error)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }

@@ -19,7 +19,10 @@ constexpr float kLowestScale = 0.25f;
 
 ResolutionScaler::ResolutionScaler(Settings settings) : settings_(settings) {
     settings_.floor = std::clamp(settings_.floor, kLowestScale, 1.0f);
-    if (settings_.fixedScale > 0.0f) scale_ = std::clamp(settings_.fixedScale, kLowestScale, 1.0f);
+    if (settings_.fixedScale > 0.0f)
+        scale_ = std::clamp(settings_.fixedScale, kLowestScale, 1.0f);
+    else if (settings_.targetFps > 0)
+        scale_ = std::clamp(settings_.start, settings_.floor, 1.0f);
 }
 
 float ResolutionScaler::Update(double frameSeconds) {

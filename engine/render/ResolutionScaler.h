@@ -17,6 +17,7 @@ public:
         int targetFps = 60;       ///< frames per second to hold; 0 never adapts [Limit: 0 .. 240]
         float floor = 0.4f;       ///< lowest scale adapting goes to [Limit: 0.25 .. 1]
         float fixedScale = 0.0f;  ///< > 0: always this scale, no adapting [Limit: 0 or 0.25 .. 1]
+        float start = 1.0f;       ///< the scale of the first frames [Limit: floor .. 1]
     };
 
     explicit ResolutionScaler(Settings settings);

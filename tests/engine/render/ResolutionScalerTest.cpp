@@ -41,6 +41,14 @@ TEST(ResolutionScaler, TimeToSpareRaisesItBackToFullButNoFurther) {
     EXPECT_EQ(Settle(scaler, 600, 0.002, 0.006), 1.0f);
 }
 
+TEST(ResolutionScaler, StartingLowItRisesToWhatTheFramesAllow) {
+    ResolutionScaler scaler({60, 0.4f, 0.0f, 0.4f});
+    EXPECT_EQ(scaler.Scale(), 0.4f);
+    const float settled = Settle(scaler, 400, 0.005, 0.020);
+    EXPECT_GT(settled, 0.6f);
+    EXPECT_LE(0.005 + 0.020 * settled * settled, k60 * 1.04);
+}
+
 TEST(ResolutionScaler, AThirtyFrameTargetKeepsFullScaleWhereSixtyWouldNot) {
     ResolutionScaler sixty({60, 0.5f, 0.0f}), thirty({30, 0.5f, 0.0f});
     EXPECT_LT(Settle(sixty, 240, 0.005, 0.020), 1.0f);
