@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Browser.h"
 #include "engine/platform/InputEvents.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SceneManager.h"
@@ -15,6 +16,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Screens.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -34,7 +39,8 @@ engine::WindowOptions WindowOptionsFor(const WindowedRunOptions& options) {
     engine::WindowOptions w;
     w.size = options.windowSize;
     w.fullscreen = options.fullscreen;
-    w.gl = options.gles || EnvFlag("LAYOVER_GLES") ? engine::GlRequest::Gles : engine::GlRequest::Auto;
+    const bool gles = options.gles || EnvFlag("LAYOVER_GLES") || engine::browser::Running();  // WebGL 2 is ES 3.0
+    w.gl = gles ? engine::GlRequest::Gles : engine::GlRequest::Auto;
     // A capture or a timed run (a measurement) may run with SDL_VIDEODRIVER=offscreen;
     // a game nobody can see that never ends may not.
     w.allowHeadlessDriver = !options.screenshotPath.empty() || options.endAfter > 0.0;
@@ -49,6 +55,7 @@ public:
     int Start();
 
 private:
+    void Loop();
     bool OpenGraphics(engine::Window::OpenResult opened);
     void StartUi();
     bool HandleEvents();
@@ -87,12 +94,29 @@ int Run::Start() {
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
     StartUi();
     lastSeconds_ = engine::Window::RealSeconds();
+#ifdef __EMSCRIPTEN__
+    // The browser calls back once per display frame; a page is never closed from
+    // inside, and leaving it is a visibility change, which saves.
+    emscripten_set_main_loop_arg([](void* run) { static_cast<Run*>(run)->Loop(); }, this, 0, 1);
+    return 0;
+#else
     int code = kGoOn;
     while (code == kGoOn) code = HandleEvents() ? Frame() : kClosed;
     if (options_.figures) *options_.figures = figures_;
     if (code >= 0) return code;
     if (options_.suspend) options_.suspend();
     return 0;
+#endif
+}
+
+// One turn of the browser's frame callback.
+void Run::Loop() {
+    const int code = HandleEvents() ? Frame() : kGoOn;
+    if (code < 0) return;  // a timed run goes on in a page
+#ifdef __EMSCRIPTEN__
+    engine::Log::Warning("the game stopped with code " + std::to_string(code));
+    emscripten_cancel_main_loop();
+#endif
 }
 
 bool Run::OpenGraphics(engine::Window::OpenResult opened) {
@@ -193,6 +217,7 @@ int Run::Frame() {
     if (capturing_ && due) return Capture();
     window_->Swap();
     Measure(frameStart, stepped, engine::Window::RealSeconds());
+    if (options_.frameDone) options_.frameDone();
     return RunIsOver() ? kTimeUp : kGoOn;
 }
 

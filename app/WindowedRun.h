@@ -85,10 +85,15 @@ struct WindowedRunOptions {
     WindowedFigures* figures = nullptr;      ///< filled in when set
     std::vector<engine::InputHandler*> inputHandlers;  ///< in order (screens, then joystick); pointers must outlive the run
     std::function<void()> suspend;           ///< called when the game goes to the background or the window closes: save
+    std::function<void()> frameDone;         ///< after every frame is drawn (a browser copies the save here); may be empty
     UiHooks ui;                              ///< empty: no screens
 };
 
 /// Opens the window and runs the game until it is closed (or the screenshot is
 /// saved). Returns 0 or one of the kWindowedExit codes. Without a display it
 /// prints one line naming the headless command and returns at once.
+///
+/// In a browser the page's frame callback runs the frames instead: the call
+/// does not return once the game runs, and `options` with everything it points
+/// to must stay alive (main's locals do: the browser never unwinds them).
 int RunWindowed(const WindowedRunOptions& options);

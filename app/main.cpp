@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BrowserState.h"
 #include "app/Options.h"
 #include "app/WindowedRun.h"
 #include "app/Registry.h"
@@ -18,6 +19,7 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/TriggerOutlines.h"
 #include "engine/platform/AppHooks.h"
+#include "engine/platform/Browser.h"
 #include "engine/platform/Devices.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Window.h"
@@ -129,8 +131,8 @@ void AddWindowedFigures(const WindowedFigures& figures, nlohmann::json& report) 
                         {"msBuild", figures.msRenderBuild}};
 }
 
-int RunWindow(const Options& options, engine::SceneManager& scenes, const std::string& content,
-              const engine::KeyValueStore& store, const engine::AppHooks& hooks, double startedAt) {
+int RunWindow(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store,
+              const std::string& content, const engine::AppHooks& hooks, double startedAt) {
     engine::VideoAds ads(AdMode(options));  // before the screens, which draw it until they go
     engine::Screens screens;
     engine::Joystick joystick;
@@ -164,7 +166,16 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const std::s
         begin(frame);
     };
     run.inputHandlers = {&ads, &screens.Input(), &joystick};  // a playing video takes every press
-    run.suspend = [&] { Suspend(hooks, scenes); };
+    engine::browser::SaveMirror saves;
+    run.suspend = [&] {
+        Suspend(hooks, scenes);
+        saves.Flush(store.WriteCount());
+    };
+    BrowserState state;
+    run.frameDone = [&] {
+        saves.AfterFrame(store.WriteCount());
+        state.AfterFrame(scenes, store);
+    };
     const int code = RunWindowed(run);
     if (options.report && code == 0 && options.screenshotPath.empty()) {
         nlohmann::json report = Report(scenes, store, hooks, figures.frames, figures.gameSeconds);
@@ -189,8 +200,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string savePath =
-        options->savePath.empty() ? engine::KeyValueStore::DefaultSavePath() : options->savePath;
+    const std::string savePath = !options->savePath.empty() ? options->savePath
+                                 : engine::browser::Running() ? engine::browser::SavePath()
+                                                              : engine::KeyValueStore::DefaultSavePath();
     engine::StoreOpenResult opened = savePath.empty() ? engine::StoreOpenResult{engine::StoreStatus::Volatile,
                                                                                engine::KeyValueStore::InMemory(),
                                                                                {"no home folder for the save: "
@@ -227,6 +239,6 @@ int main(int argc, char** argv) {
         return kExitBadContent;
     }
 
-    if (!options->headless) return RunWindow(*options, scenes, content, store, hooks, startedAt);
+    if (!options->headless) return RunWindow(*options, scenes, store, content, hooks, startedAt);
     return RunHeadless(*options, scenes, store, hooks);
 }

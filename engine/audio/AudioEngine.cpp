@@ -5,7 +5,10 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>  // loopback rendering, for tests
+#define LAYOVER_AL_LOOPBACK 1
+#endif
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
@@ -17,7 +20,9 @@ namespace engine {
 struct AudioEngine::Device {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+#ifdef LAYOVER_AL_LOOPBACK
     LPALCRENDERSAMPLESSOFT render = nullptr;  // set for loopback devices only
+#endif
     std::string name;
 
     // Makes a context on `opened` current and sets what every source relies on:
@@ -70,6 +75,10 @@ std::unique_ptr<AudioEngine> AudioEngine::Open(std::string soundsDir) {
 }
 
 std::unique_ptr<AudioEngine> AudioEngine::OpenLoopback(std::string soundsDir, int sampleRate) {
+#ifndef LAYOVER_AL_LOOPBACK
+    (void)sampleRate;
+    return Silent(std::move(soundsDir));  // the browser's OpenAL has no loopback device
+#else
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     ALCdevice* opened = open && render ? open(nullptr) : nullptr;
@@ -80,6 +89,7 @@ std::unique_ptr<AudioEngine> AudioEngine::OpenLoopback(std::string soundsDir, in
                                  ALC_FREQUENCY, sampleRate, 0};
     if (!device->Start(opened, attributes)) return Silent(std::move(soundsDir));
     return Make(std::move(device), std::move(soundsDir));
+#endif
 }
 
 bool AudioEngine::HasDevice() const { return device_ != nullptr; }
@@ -92,9 +102,14 @@ const std::string& AudioEngine::DeviceName() const {
 void AudioEngine::Attach(Scene& scene) { scene.GetSystem<AudioSystem>().SetEngine(this); }
 
 bool AudioEngine::Render(std::span<float> interleavedStereo) {
+#ifdef LAYOVER_AL_LOOPBACK
     if (!device_ || !device_->render) return false;
     device_->render(device_->device, interleavedStereo.data(), static_cast<ALCsizei>(interleavedStereo.size() / 2));
     return true;
+#else
+    (void)interleavedStereo;
+    return false;
+#endif
 }
 
 void AudioEngine::Remember(AudioSystem& system) { systems_.push_back(&system); }

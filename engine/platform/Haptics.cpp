@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "engine/platform/Browser.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -44,6 +45,10 @@ struct Haptics::Device {
 Haptics::Haptics(HapticsOptions options)
     : strength_(std::clamp(options.strength, 0.0f, 1.0f)), debugPulse_(options.debugPulse) {
     if (!options.useDevice) return;
+    if (browser::Running()) {
+        browserVibrator_ = browser::CanVibrate();
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
         Log::Info(std::string("no haptics: ") + SDL_GetError());
         return;
@@ -54,9 +59,12 @@ Haptics::Haptics(HapticsOptions options)
 
 Haptics::~Haptics() = default;
 
-bool Haptics::HasVibrator() const { return device_ != nullptr; }
+bool Haptics::HasVibrator() const { return device_ != nullptr || browserVibrator_; }
 
-std::string Haptics::DeviceName() const { return device_ ? device_->name : std::string(); }
+std::string Haptics::DeviceName() const {
+    if (browserVibrator_) return "browser vibration";
+    return device_ ? device_->name : std::string();
+}
 
 bool Haptics::Vibrate(int milliseconds) {
     if (!enabled_ || IsVibrating()) return false;
@@ -65,6 +73,7 @@ bool Haptics::Vibrate(int milliseconds) {
     pulseSeconds_ = pulseLeft_ = std::max(remainingSeconds_, kMinPulseSeconds);
     ++count_;
     if (device_) SDL_HapticRumblePlay(device_->haptic, strength_, Uint32(length));
+    if (browserVibrator_) browser::Vibrate(length);
     return true;
 }
 

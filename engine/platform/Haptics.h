@@ -55,6 +55,7 @@ private:
     struct Device;
 
     std::unique_ptr<Device> device_;
+    bool browserVibrator_ = false;  // a browser's vibration call stands in for a rumble device
     float strength_;
     bool enabled_ = true;
     bool debugPulse_;

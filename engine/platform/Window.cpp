@@ -296,6 +296,9 @@ void Window::Translate(const void* sdlEvent, std::vector<InputEvent>& out) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: Background(minimised_, true, out); return;
         case SDL_WINDOWEVENT_MINIMIZED: Background(true, focused_, out); return;
         case SDL_WINDOWEVENT_RESTORED: Background(false, focused_, out); return;
+        // A browser tab that is hidden (another tab, the phone's home screen) is away too.
+        case SDL_WINDOWEVENT_HIDDEN: Background(true, focused_, out); return;
+        case SDL_WINDOWEVENT_SHOWN: Background(false, focused_, out); return;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             InputEvent e;
             e.type = T::Resized;

@@ -1,19 +1,30 @@
 #include "engine/render/MeshCache.h"
 
-#include <bit>
+#include <cstring>
 #include <functional>
 
 #include <glm/geometric.hpp>
 
 namespace engine::gl {
 
+namespace {
+
+// std::bit_cast is missing from the browser build's C++ library.
+uint32_t Bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
 size_t MeshCache::KeyHash::operator()(const PrimitiveKey& k) const {
-    size_t h = static_cast<size_t>(k.primitive) * 0x9E3779B97F4A7C15ull;
+    size_t h = static_cast<size_t>(static_cast<uint64_t>(k.primitive) * 0x9E3779B97F4A7C15ull);
     auto mix = [&h](uint32_t v) { h ^= v + 0x9E3779B9u + (h << 6) + (h >> 2); };
-    mix(std::bit_cast<uint32_t>(k.shape.x));
-    mix(std::bit_cast<uint32_t>(k.shape.y));
-    mix(std::bit_cast<uint32_t>(k.shape.z));
-    mix(std::bit_cast<uint32_t>(k.radius));
+    mix(Bits(k.shape.x));
+    mix(Bits(k.shape.y));
+    mix(Bits(k.shape.z));
+    mix(Bits(k.radius));
     mix(static_cast<uint32_t>(k.segments));
     return h;
 }
