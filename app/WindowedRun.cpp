@@ -28,7 +28,7 @@ constexpr double kLongestFrameSeconds = 0.1;         // after a stall the game j
 // Frame() results besides exit codes; both end in a save like a closed window.
 constexpr int kGoOn = -1;
 constexpr int kTimeUp = -2;
-constexpr int kClosed = -3;
+[[maybe_unused]] constexpr int kClosed = -3;  // not in a page, which is never closed from inside
 
 bool EnvFlag(const char* name) {
     const char* value = std::getenv(name);
