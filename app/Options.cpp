@@ -5,11 +5,14 @@
 
 namespace {
 
+// Longest run the frame counters of a headless run can hold with room to spare (about 31 years).
+constexpr double kMaxRunSeconds = 1e9;
+
 bool ParseSeconds(const std::string& text, double& out) {
     try {
         size_t used = 0;
         out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out) && out >= 0.0;
+        return used == text.size() && std::isfinite(out) && out >= 0.0 && out <= kMaxRunSeconds;
     } catch (...) {
         return false;
     }
@@ -29,8 +32,7 @@ std::string UsageText() {
            "                      given N ends after N game seconds\n"
            "  --report            print a JSON report on stdout at exit (a windowed run adds\n"
            "                      fps, msPerFrameRender and msToFirstFrame)\n"
-           "  --target-fps N      windowed: the frame rate to hold, 30 or 60 (default); the 3D\n"
-           "                      scene is drawn at a lower resolution when frames run long\n"
+
            "  --save PATH         the save file (default $XDG_DATA_HOME/layover/save.db)\n"
            "  --seed N            seed the game's random numbers, so runs repeat exactly\n"
            "  --scene FILE        play this scene file instead of the game scene\n"
@@ -57,7 +59,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return false;
             }
             out = args[++i];
-            return true;
+            // An empty path would quietly mean the default one.
+            if (out.empty()) error = arg + " needs a value, not an empty one";
+            return !out.empty();
         };
         std::string text;
         if (arg == "--headless") {
@@ -77,7 +81,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--after") {
             if (!value(text)) return std::nullopt;
             if (!ParseSeconds(text, options.screenshotAfter)) {
-                error = "--after wants a number of game seconds >= 0, not \"" + text + "\"";
+                error = "--after wants a number of game seconds from 0 to 1e9, not \"" + text + "\"";
                 return std::nullopt;
             }
         } else if (arg.rfind("--ads=", 0) == 0) {
@@ -91,17 +95,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (arg == "--seconds") {
             if (!value(text)) return std::nullopt;
             if (!ParseSeconds(text, options.seconds)) {
-                error = "--seconds wants a number of seconds >= 0, not \"" + text + "\"";
+                error = "--seconds wants a number of seconds from 0 to 1e9, not \"" + text + "\"";
                 return std::nullopt;
             }
             options.secondsGiven = true;
-        } else if (arg == "--target-fps") {
-            if (!value(text)) return std::nullopt;
-            if (text != "30" && text != "60") {
-                error = "--target-fps wants 30 or 60, not \"" + text + "\"";
-                return std::nullopt;
-            }
-            options.targetFps = std::stoi(text);
+
         } else if (arg == "--seed") {
             uint64_t seed = 0;
             if (!value(text)) return std::nullopt;

@@ -10,7 +10,6 @@ struct Options {
     bool headless = false;
     double seconds = 10.0;  ///< game seconds of a headless run
     bool secondsGiven = false;  ///< --seconds was given: a windowed run ends after that long too
-    int targetFps = 60;     ///< windowed: the frame rate the scene's resolution adapts to hold
     std::string savePath;   ///< empty: the default save location
     std::optional<uint64_t> seed;
     std::string scenePath;  ///< empty: the game scene of the build list

@@ -1,12 +1,16 @@
 #include "app/WindowedRun.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/platform/Browser.h"
+#include "engine/platform/FrameRateLimit.h"
 #include "engine/platform/InputEvents.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/SceneManager.h"
@@ -65,6 +69,8 @@ private:
     void Measure(double frameStart, double stepped, double drawn);
     bool RunIsOver() const;
     int Capture();
+    void Pace();
+    bool RunTimeUp() const;
     std::vector<engine::Clock*> Clocks();
     void SetTextInput(bool wanted);
     std::vector<engine::Scene*> Scenes();
@@ -81,6 +87,10 @@ private:
     WindowedFigures figures_;
     double buildSum_ = 0.0;
     double firstFrameAt_ = 0.0;  // RealSeconds() when the first picture was shown
+    engine::FramePacer pacer_;
+    int browserInterval_ = 1;  // display frames per game frame in the browser
+    double startSeconds_ = 0.0;
+    double runSeconds_ = 0.0;  // LAYOVER_RUN_SECONDS: quit after this many real seconds and say how many frames were drawn
     bool textInput_ = true;  // SDL starts with text input on
 };
 
@@ -93,7 +103,8 @@ int Run::Start() {
     }
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
     StartUi();
-    lastSeconds_ = engine::Window::RealSeconds();
+    lastSeconds_ = startSeconds_ = engine::Window::RealSeconds();
+    if (const char* run = std::getenv("LAYOVER_RUN_SECONDS")) runSeconds_ = std::atof(run);
 #ifdef __EMSCRIPTEN__
     // The browser calls back once per display frame; a page is never closed from
     // inside, and leaving it is a visibility change, which saves.
@@ -101,7 +112,7 @@ int Run::Start() {
     return 0;
 #else
     int code = kGoOn;
-    while (code == kGoOn) code = HandleEvents() ? Frame() : kClosed;
+    while (code == kGoOn) code = HandleEvents() && !RunTimeUp() ? Frame() : kClosed;
     if (options_.figures) *options_.figures = figures_;
     if (code >= 0) return code;
     if (options_.suspend) options_.suspend();
@@ -218,6 +229,7 @@ int Run::Frame() {
     window_->Swap();
     Measure(frameStart, stepped, engine::Window::RealSeconds());
     if (options_.frameDone) options_.frameDone();
+    Pace();
     return RunIsOver() ? kTimeUp : kGoOn;
 }
 
@@ -247,6 +259,35 @@ void Run::Measure(double frameStart, double stepped, double drawn) {
 bool Run::RunIsOver() const {
     if (options_.endAfter <= 0.0) return false;
     return figures_.gameSeconds + 1e-9 >= options_.endAfter || figures_.realSeconds > options_.endAfter * 4.0 + 10.0;
+}
+
+// Holds the frame rate the game asked for: natively by sleeping out the rest of
+// the frame; in the browser, where the page must not block, by drawing on every
+// second display frame for a cap of 30 or less.
+void Run::Pace() {
+    const engine::Scene* active = options_.scenes->Active();
+    const engine::FrameRateLimit* limit = active ? active->FindSystem<engine::FrameRateLimit>() : nullptr;
+    const int32_t rate = limit ? limit->framesPerSecond : 0;
+    // The scene's resolution adapts to hold the rate the player chose (screenshots keep theirs).
+    if (!capturing_) renderer_->SetTargetFrameRate(rate > 0 ? rate : options_.targetFps);
+#ifdef __EMSCRIPTEN__
+    const int interval = rate > 0 && rate <= 30 ? 2 : 1;
+    if (interval != browserInterval_) emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
+    browserInterval_ = interval;
+#else
+    const double wait = pacer_.WaitAfterFrame(engine::Window::RealSeconds(), rate);
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    renderer_->AddIdleTime(wait);  // a frame that waits out the cap is not a slow one
+#endif
+}
+
+bool Run::RunTimeUp() const {
+    if (runSeconds_ <= 0.0) return false;
+    const double elapsed = engine::Window::RealSeconds() - startSeconds_;
+    if (elapsed < runSeconds_) return false;
+    std::cout << "layover: " << frames_ << " frames in " << elapsed << " s ("
+              << static_cast<double>(frames_) / elapsed << " fps)\n";
+    return true;
 }
 
 int Run::Capture() {

@@ -80,7 +80,7 @@ struct WindowedRunOptions {
     std::string screenshotPath;              ///< when set: run `screenshotAfter` game seconds, save a PNG, exit
     double screenshotAfter = 0.0;            ///< [game seconds] [Limit: >= 0]
     double endAfter = 0.0;                   ///< [game seconds] end the run after this long; 0: run until closed
-    int targetFps = 60;                      ///< the frame rate the scene's resolution adapts to hold [Limit: 10 .. 240]
+    int targetFps = 60;                      ///< the rate the scene's resolution holds where the scene sets no cap [Limit: 10 .. 240]
     double startedAt = 0.0;                  ///< `Window::RealSeconds()` when the program started, for msToFirstFrame
     WindowedFigures* figures = nullptr;      ///< filled in when set
     std::vector<engine::InputHandler*> inputHandlers;  ///< in order (screens, then joystick); pointers must outlive the run

@@ -152,7 +152,6 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const engine
     run.screenshotPath = options.screenshotPath;
     run.screenshotAfter = options.screenshotAfter;
     run.endAfter = options.secondsGiven ? std::max(options.seconds, 1e-6) : 0.0;
-    run.targetFps = options.targetFps;
     run.startedAt = startedAt;
     WindowedFigures figures;
     run.figures = &figures;

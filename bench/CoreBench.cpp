@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "engine/core/Scene.h"
 
 namespace {
@@ -82,3 +84,18 @@ void BM_HeadlessFrameOfIdleScene(benchmark::State& state) {
 BENCHMARK(BM_HeadlessFrameOfIdleScene)->Arg(5000);
 
 }  // namespace
+
+// Tearing down a scene whose objects are siblings under one root, and as roots.
+void BM_TearDownSiblings(benchmark::State& state) {
+    const bool asRoots = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<engine::Scene>();
+        engine::SceneObject* root = asRoots ? nullptr : scene->CreateObject("Root");
+        for (int64_t i = 0; i < state.range(0); ++i) scene->CreateObject("Child", root);
+        state.ResumeTiming();
+        scene.reset();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TearDownSiblings)->Args({50000, 0})->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);

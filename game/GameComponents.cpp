@@ -3,18 +3,25 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "game/areas/Block.h"
+#include "game/areas/DocumentSpawn.h"
 #include "game/areas/ObjectLock.h"
 #include "game/areas/StarRating.h"
 #include "game/effects/ATT.h"
 #include "game/effects/AdManager.h"
+#include "game/effects/LookAt.h"
 #include "game/effects/Sound.h"
 #include "game/effects/SoundHapticManager.h"
+#include "game/effects/WaterPropertyBlockSetter.h"
 #include "game/player/CarryHolder.h"
 #include "game/player/CarryPerson.h"
 #include "game/player/PlayerCameraFollow.h"
 #include "game/player/PlayerController.h"
+#include "game/screens/CharacterLook.h"
+#include "game/screens/ItemButton.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/PlayerShop.h"
 #include "game/screens/RateUsDialog.h"
+#include "game/screens/SettingMenu.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/UiUpgrade.h"
 #include "game/screens/UiWorker.h"
@@ -36,6 +43,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Block>();
     registry.Register<StarRating>();
     registry.Register<ObjectLock>();
+    registry.Register<DocumentSpawn>();
     registry.Register<Bed>();
     registry.Register<Customer>();
     registry.Register<SittingTrigger>();
@@ -53,4 +61,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Sound>();
     registry.Register<AdManager>();
     registry.Register<ATT>();
+    registry.Register<PlayerShop>();
+    registry.Register<ItemButton>();
+    registry.Register<CharacterLook>();
+    registry.Register<SettingMenu>();
+    registry.Register<LookAt>();
+    registry.Register<WaterPropertyBlockSetter>();
 }

@@ -1,10 +1,15 @@
 #include "engine/anim/AnimGraph.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/core/JsonText.h"
 
 namespace engine {
 namespace {
@@ -20,7 +25,7 @@ constexpr OpName kOps[] = {{AnimConditionOp::Equal, "=="},
                            {AnimConditionOp::Greater, ">"},
                            {AnimConditionOp::Less, "<"}};
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + ShortText(text) + "\""; }
 
 // "/layers/0 'Base'": the element's index, and its name when it has one, so a
 // message can be followed in the file either way.
@@ -28,7 +33,7 @@ std::string ElementPath(const std::string& where, std::string_view list, size_t 
     std::string path = where + "/" + std::string(list) + "/" + std::to_string(index);
     auto name = element.is_object() ? element.find("name") : element.end();
     if (element.is_object() && name != element.end() && name->is_string())
-        path += " '" + name->get<std::string>() + "'";
+        path += " '" + ShortText(name->get<std::string>()) + "'";
     return path;
 }
 
@@ -38,13 +43,13 @@ public:
     explicit GraphReader(std::string source) : source_(std::move(source)) {}
 
     AnimGraphLoad Read(std::string_view text) {
-        json root;
-        try {
-            root = json::parse(text);
-        } catch (const json::parse_error& e) {
-            errors_.push_back(source_ + ": " + StripExceptionTag(e.what()));
+        std::string error;
+        std::optional<json> parsed = ParseJsonText(text, error);
+        if (!parsed) {
+            errors_.push_back(source_ + ": " + error);
             return Result(nullptr);
         }
+        const json& root = *parsed;
         auto graph = std::make_shared<AnimGraph>();
         if (CheckObject(root, "", {"parameters", "layers"})) {
             ReadParams(root, *graph);
@@ -54,14 +59,6 @@ public:
     }
 
 private:
-    static std::string StripExceptionTag(std::string_view what) {
-        if (!what.empty() && what.front() == '[') {
-            const size_t close = what.find("] ");
-            if (close != std::string_view::npos) what.remove_prefix(close + 2);
-        }
-        return std::string(what);
-    }
-
     AnimGraphLoad Result(std::shared_ptr<AnimGraph> graph) {
         AnimGraphLoad load;
         if (errors_.empty()) load.graph = std::move(graph);
@@ -84,7 +81,7 @@ private:
         for (const auto& [key, value] : node.items()) {
             bool known = false;
             for (std::string_view k : keys) known = known || k == key;
-            if (!known) Error(where, key, "unknown key");
+            if (!known) Error(where, ShortText(key), "unknown key");
         }
         return true;
     }
@@ -107,19 +104,28 @@ private:
         return true;
     }
 
-    // A number within [min, max); `open` excludes `min` itself.
+    // A number within [min, max]; `open` excludes `min` itself. Clip lengths and
+    // blends beyond the default `max` (over eleven days) are typing slips.
     void ReadFloat(const json& node, const std::string& where, std::string_view key, float& out, float min, bool open,
-                   float max = 1e9f) {
+                   float max = 1e6f) {
         const json* value = Find(node, where, key, false);
         if (!value) return;
-        const float f = value->is_number() ? value->get<float>() : 0.0f;
-        if (!value->is_number() || f < min || (open && f == min) || f > max) {
+        // Compared as a double: a huge number must not be narrowed to float before the test.
+        const double d = value->is_number() ? value->get<double>() : 0.0;
+        if (!value->is_number() || !std::isfinite(d) || d < min || (open && d == min) || d > max) {
             Error(where, key,
-                  "must be a number " + std::string(open ? "> " : ">= ") + Number(min) +
-                      (max < 1e9f ? " and <= " + Number(max) : ""));
+                  "must be a number " + std::string(open ? "> " : ">= ") + Number(min) + " and <= " + Number(max));
             return;
         }
-        out = f;
+        out = static_cast<float>(d);
+    }
+
+    // An integer that fits 32 bits.
+    static bool IsInt32(const json& value) {
+        if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
+        if (!value.is_number_integer()) return false;
+        const int64_t v = value.get<int64_t>();
+        return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
     }
 
     static std::string Number(float f) {
@@ -180,8 +186,8 @@ private:
         if (param.type == AnimParamType::Trigger) return Error(where, "default", "a trigger has no default");
         if (param.type == AnimParamType::Bool && !value->is_boolean())
             return Error(where, "default", "must be true or false");
-        if (param.type == AnimParamType::Int && !value->is_number_integer())
-            return Error(where, "default", "must be an integer");
+        if (param.type == AnimParamType::Int && !IsInt32(*value))
+            return Error(where, "default", "must be a 32-bit integer");
         param.defaultValue = value->is_boolean() ? (value->get<bool>() ? 1 : 0) : value->get<int32_t>();
     }
 
@@ -310,8 +316,8 @@ private:
         }
         const json* value = Find(node, where, "value", true);
         if (!value) return false;
-        if (isBool ? !value->is_boolean() : !value->is_number_integer()) {
-            Error(where, "value", isBool ? "must be true or false" : "must be an integer");
+        if (isBool ? !value->is_boolean() : !IsInt32(*value)) {
+            Error(where, "value", isBool ? "must be true or false" : "must be a 32-bit integer");
             return false;
         }
         c.value = isBool ? (value->get<bool>() ? 1 : 0) : value->get<int32_t>();

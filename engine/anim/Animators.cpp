@@ -1,6 +1,7 @@
 #include "engine/anim/Animators.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/anim/AnimGraph.h"
 #include "engine/anim/Animator.h"
@@ -22,11 +23,28 @@ std::shared_ptr<const AnimGraph> Animators::Acquire(const std::string& name, con
     auto cached = cache_.find(name);
     if (cached != cache_.end()) return cached->second;
     AnimGraphLoad load = LoadAnimGraphFile(GraphPath(name));
-    const std::string field =
-        " (Animator '" + requester.Object().Path() + "'.controller = \"" + name + "\"; the animator stays inert)";
-    for (const std::string& error : load.errors) Log::Warning(error + field);
+    const std::string field = " (Animator '" + requester.Object().Path() + "'.controller = \"" + name + "\"";
+    for (const std::string& error : load.errors) {
+        if (checkingLoad_)
+            loadErrors_.push_back(error + field + ")");
+        else
+            Log::Warning(error + field + "; the animator stays inert)");
+    }
     cache_.emplace(name, load.graph);
     return load.graph;
+}
+
+void Animators::BeginLoadCheck() {
+    checkingLoad_ = true;
+    loadErrors_.clear();
+}
+
+std::vector<std::string> Animators::EndLoadCheck(const Scene& scene) {
+    for (size_t r = 0; r < scene.RootCount(); ++r)
+        for (const Animator* animator : scene.Root(r)->GetComponentsInChildren<Animator>(true))
+            if (!animator->Controller().empty()) Acquire(animator->Controller(), *animator);
+    checkingLoad_ = false;
+    return std::exchange(loadErrors_, {});
 }
 
 void Animators::Add(Animator& animator) {

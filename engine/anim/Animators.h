@@ -31,6 +31,13 @@ public:
     /// The graph `name`, read on first request; null when its file is missing or
     /// bad, which is reported (once per file) naming `requester`'s controller field.
     std::shared_ptr<const AnimGraph> Acquire(const std::string& name, const Animator& requester);
+    /// From now until `EndLoadCheck`, bad graph files are kept for it instead of logged.
+    void BeginLoadCheck();
+    /// Reads the graph of every animator of `scene`, inactive templates too, so a
+    /// bad file is found while the scene loads and not when a template is first
+    /// copied. Returns every problem met since `BeginLoadCheck`, each naming the
+    /// file, the place in it and the animator's field; later ones are logged.
+    std::vector<std::string> EndLoadCheck(const Scene& scene);
     /// Graph files read so far, good or bad.
     size_t CachedFileCount() const { return cache_.size(); }
     /// Animators being stepped.
@@ -49,6 +56,8 @@ private:
     std::string contentDirectory_ = "content";
     std::unordered_map<std::string, std::shared_ptr<const AnimGraph>> cache_;  // null: the file is bad
     std::vector<Animator*> animators_;
+    bool checkingLoad_ = false;
+    std::vector<std::string> loadErrors_;
 };
 
 }  // namespace engine

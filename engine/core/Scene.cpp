@@ -28,9 +28,10 @@ Scene::Scene(std::string name, Services services) : name_(std::move(name)), serv
 
 Scene::~Scene() {
     tearingDown_ = true;
-    // Objects go before systems: their components unregister from them.
+    // Objects go before systems: their components unregister from them. The
+    // roots stay in the list until all are done, so none is searched for in it.
     for (const Ref<SceneObject>& root : Snapshot(roots_))
-        if (root) DestroyNow(*root);
+        if (root) DestroyNow(*root, /*detach=*/false);
     roots_.clear();
     systemsByType_.clear();
     systems_.clear();
@@ -122,13 +123,16 @@ void Scene::FlushDestroyed() {
     }
 }
 
-void Scene::DestroyNow(SceneObject& object) {
+void Scene::DestroyNow(SceneObject& object, bool detach) {
     object.destroyed_ = true;
     for (auto& c : object.components_) c->destroyed_ = true;
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnObjectDestroyed(object);
     // Children first, so a parent's OnDestroy still finds nothing half-removed above it.
+    // They stay in the list and go with it: detaching each from the front of a
+    // long list of siblings would make the teardown quadratic. One that a hook
+    // moved elsewhere meanwhile is detached from where it now is.
     for (const Ref<SceneObject>& child : Snapshot(object.children_))
-        if (child) DestroyNow(*child);
+        if (child) DestroyNow(*child, /*detach=*/child->parent_ != &object);
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         DisableComponent(c);
@@ -140,8 +144,9 @@ void Scene::DestroyNow(SceneObject& object) {
         }
     }
     object.activeInHierarchy_ = false;
+    if (!detach) return;  // freed with the list that holds it
     std::unique_ptr<SceneObject> owned = DetachFromParent(object);
-    // `owned` frees the object, its components and what is left of its children here.
+    // `owned` frees the object, its components and its children here.
 }
 
 void Scene::DestroyComponentNow(Component& c) {

@@ -55,7 +55,7 @@ struct Services {
 /// - Navigation before Animation in the frame step: poses are made after this frame's movement.
 /// - Tweens after routines and delayed calls (post-frame): a tween started by either moves at once.
 /// - Audio in the late step, after everything that starts or moves a sound.
-/// - Screens and Render step nothing; they only hear of destroyed objects, last.
+/// - Screens and Render (with the frame-rate limit) step nothing; they only hear of destroyed objects, last.
 /// A system made during a phase joins the loop in its place from the next phase on.
 class Scene {
 public:
@@ -153,7 +153,9 @@ private:
     void Deactivate(SceneObject& object);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
-    void DestroyNow(SceneObject& object);
+    /// Runs the destruction hooks of `object` and its tree; frees it unless `detach`
+    /// is false, when the list holding it is about to be freed anyway.
+    void DestroyNow(SceneObject& object, bool detach = true);
     void DestroyComponentNow(Component& c);
     void AddStepper(Component& c);
     void RemoveStepper(Component& c);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
@@ -30,18 +31,9 @@ const std::set<std::string> kObjectKeys = {"name",     "tag",        "active",  
                                            "components", "children", "prefab",   "overrides"};
 const std::set<std::string> kOverrideKeys = {"name", "tag", "active", "position", "rotation", "scale", "components"};
 
-std::string LineColumn(std::string_view text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
+// Content is authored in metres, seconds and small factors: a float beyond
+// this is a typing slip (or an infinity in disguise), never a wanted value.
+constexpr double kMaxFieldMagnitude = 1e6;
 
 std::string TypeNameOf(const Json& v) { return v.type_name(); }
 
@@ -119,11 +111,7 @@ public:
     }
     bool ReadFloat(float& out) override {
         if (!value_.is_number()) return Expect("a number");
-        const double d = value_.get<double>();
-        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
-            return Fail("number " + value_.dump() + " is out of range");
-        out = static_cast<float>(d);
-        return true;
+        return ReadNumber(value_, out, field_);
     }
     bool ReadString(std::string& out) override {
         if (!value_.is_string()) return Expect("a string");
@@ -165,17 +153,28 @@ private:
         return false;
     }
     bool Expect(const std::string& what) {
-        return Fail("expected " + what + ", found " + TypeNameOf(value_) + " " + Shorten(value_.dump()));
+        return Fail("expected " + what + ", found " + TypeNameOf(value_) + " " + JsonPreview(value_));
     }
-    static std::string Shorten(std::string s) { return s.size() > 40 ? s.substr(0, 37) + "..." : s; }
+    // A finite number within the sane range, or an error naming `field`.
+    bool ReadNumber(const Json& value, float& out, const std::string& field) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > kMaxFieldMagnitude) {
+            ctx_.Error(where_.file, where_.Describe(field),
+                       "number " + value.dump() + " is out of range (a field takes at most 1e6 either way)");
+            return false;
+        }
+        out = static_cast<float>(d);
+        return true;
+    }
 
     bool ReadFloats(float* out, size_t minCount, size_t maxCount, const char* shape) {
         if (!value_.is_array() || value_.size() < minCount || value_.size() > maxCount) return Expect(shape);
+        bool ok = true;
         for (size_t i = 0; i < value_.size(); ++i) {
             if (!value_[i].is_number()) return Expect(shape);
-            out[i] = value_[i].get<float>();
+            ok = ReadNumber(value_[i], out[i], field_ + "[" + std::to_string(i) + "]") && ok;
         }
-        return true;
+        return ok;
     }
     bool ParseHexColor(const std::string& text, Color& out) {
         const bool shapeOk = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
@@ -215,7 +214,7 @@ private:
             return;
         }
         for (const auto& [key, value] : json.items())
-            if (!kObjectKeys.count(key)) ctx_.Error(where.file, where.pointer, "unknown key \"" + key + "\"");
+            if (!kObjectKeys.count(key)) ctx_.Error(where.file, where.pointer, "unknown key \"" + ShortText(key) + "\"");
 
         if (json.contains("prefab")) {
             BuildPrefabInstance(json, where, parent);
@@ -266,7 +265,9 @@ private:
             if (in.ReadVec3(v)) object.SetLocalEuler(v);
         });
         if (json.contains("scale") && json["scale"].is_number()) {
-            object.SetLocalScale(glm::vec3(json["scale"].get<float>()));
+            JsonFieldInput in(json["scale"], ctx_, where, "scale");
+            float uniform = 1.0f;
+            if (in.ReadFloat(uniform)) object.SetLocalScale(glm::vec3(uniform));
         } else {
             field("scale", [&](JsonFieldInput& in) {
                 glm::vec3 v;
@@ -346,17 +347,16 @@ private:
         }
         std::stringstream buffer;
         buffer << in.rdbuf();
-        const std::string text = buffer.str();
-        try {
-            auto json = std::make_shared<Json>(Json::parse(text));
-            ctx_.prefabs[name] = json;
-            return json.get();
-        } catch (const Json::parse_error& e) {
-            ctx_.errors.push_back(path + ": " + LineColumn(text, e.byte ? e.byte - 1 : 0) + ": syntax error: " +
-                                  ShortParseMessage(e.what()));
+        std::string error;
+        std::optional<Json> parsed = ParseJsonText(buffer.str(), error);
+        if (!parsed) {
+            ctx_.errors.push_back(path + ": " + error);
             ctx_.prefabs[name] = nullptr;
             return nullptr;
         }
+        auto json = std::make_shared<Json>(std::move(*parsed));
+        ctx_.prefabs[name] = json;
+        return json.get();
     }
 
     void BuildPrefabInstance(const Json& json, Where where, SceneObject* parent) {
@@ -437,7 +437,7 @@ private:
             }
             at.objectPath = target->Path();
             for (const auto& [key, value] : change.items())
-                if (!kOverrideKeys.count(key)) ctx_.Error(at.file, at.Describe(), "unknown key \"" + key + "\"");
+                if (!kOverrideKeys.count(key)) ctx_.Error(at.file, at.Describe(), "unknown key \"" + ShortText(key) + "\"");
             ApplyObjectKeys(change, *target, at);
             if (change.contains("components")) OverrideComponents(change["components"], *target, at);
         }
@@ -464,14 +464,6 @@ private:
         }
     }
 
-public:
-    static std::string ShortParseMessage(const std::string& what) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..." -> the tail.
-        const size_t colon = what.find(": ", what.find("parse error"));
-        return colon == std::string::npos ? what : what.substr(colon + 2);
-    }
-
-private:
     LoadContext& ctx_;
 };
 
@@ -535,14 +527,13 @@ SceneLoadResult SceneLoader::LoadFile(const std::string& path, Scene& scene) con
 
 SceneLoadResult SceneLoader::LoadText(std::string_view text, const std::string& fileName, Scene& scene) const {
     SceneLoadResult result;
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        result.errors.push_back(fileName + ": " + LineColumn(text, e.byte ? e.byte - 1 : 0) +
-                                ": syntax error: " + Builder::ShortParseMessage(e.what()));
+    std::string error;
+    std::optional<Json> parsed = ParseJsonText(text, error);
+    if (!parsed) {
+        result.errors.push_back(fileName + ": " + error);
         return result;
     }
+    Json& document = *parsed;
     if (!document.is_object() || !document.contains("objects")) {
         result.errors.push_back(fileName + ": /: a scene file is {\"objects\": [...]}");
         return result;

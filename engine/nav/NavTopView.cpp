@@ -19,6 +19,14 @@
 namespace engine {
 namespace {
 
+// True only when every byte reached the file: a full disk shows on closing.
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
 constexpr int kMaxImageSide = 4096;  // pixels
 
 struct Rgb {
@@ -93,8 +101,14 @@ public:
 
     float Scale() const { return scale_; }
 
+    // Encoded in memory and written here, as stb's own file writing does not report a failed write.
     bool WritePng(const std::string& path) const {
-        return stbi_write_png(path.c_str(), width_, height_, 3, pixels_.data(), width_ * 3) != 0;
+        std::string bytes;
+        const auto append = [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+        };
+        if (!stbi_write_png_to_func(append, &bytes, width_, height_, 3, pixels_.data(), width_ * 3)) return false;
+        return WriteWholeFile(path, bytes);
     }
 
 private:
@@ -259,9 +273,7 @@ bool NavWorld::DumpTopView(const std::string& pngPath, const NavDumpOptions& opt
     DrawAgents(canvas, s.agents);
     const bool written = canvas.WritePng(pngPath);
     if (options.textPath.empty()) return written;
-    std::ofstream text(options.textPath);
-    text << DumpText();
-    return written && static_cast<bool>(text);
+    return WriteWholeFile(options.textPath, DumpText()) && written;
 }
 
 std::string NavWorld::DumpText() {

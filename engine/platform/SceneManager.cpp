@@ -1,6 +1,8 @@
 #include "engine/platform/SceneManager.h"
 
+#include "engine/anim/Animators.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace engine {
 
@@ -42,7 +44,12 @@ bool SceneManager::Load(const std::string& path, size_t index) {
     std::unique_ptr<Scene> previous = std::move(active_);
     previous.reset();
     SceneLoader loader(registry_, prefabDir_);
+    Animators& animators = next->GetSystem<Animators>();
+    animators.BeginLoadCheck();
     SceneLoadResult result = loader.LoadFile(path, *next);
+    // A broken animation graph is broken content like a broken scene file.
+    std::vector<std::string> graphErrors = animators.EndLoadCheck(*next);
+    result.errors.insert(result.errors.end(), graphErrors.begin(), graphErrors.end());
     if (!result.Ok()) {
         errors_ = std::move(result.errors);
         return false;
@@ -65,6 +72,8 @@ void SceneManager::RequestReload() { pending_ = Pending::Reload; }
 bool SceneManager::Step(double frameSeconds) {
     kept_.Step(frameSeconds);
     if (active_) active_->Step(frameSeconds);
+    // Values a busy save refused are not left waiting for the next write.
+    if (services_.store) services_.store->RetryUnwritten();
     const Pending pending = pending_;
     pending_ = Pending::None;
     switch (pending) {

@@ -14,8 +14,12 @@ namespace engine {
 enum class Shading {
     Lit,    ///< soft directional light, sky and ground ambient
     Unlit,  ///< the colour as it is (signs, glowing pads)
-    Water,  ///< animated water; reads "_WaterColor", "_DeepColor", "_FoamColor", "_Tiling",
-            ///< "_MoveDirection", "_WaveHeight", "_WaveSpeed", "_MainTex"
+    Water,  ///< animated water; reads "_WaterColor", "_BorderColor", "_BorderWidth" (foam band along the
+            ///< rim, m), "_Tiling", "_DistTiling", "_DistTex", "_MoveDirection" (flow in x and z),
+            ///< "_WaterTex" with "_TextureVisibility", "_WaterHeight" (waves, m), "_WaterDeep" (trough
+            ///< darkening 0..1), "_WaterDepth" and "_WaterMinAlpha" (alpha rises from the minimum at the
+            ///< rim to full this many metres in), "_WaveSpeed"; older "_DeepColor", "_FoamColor",
+            ///< "_WaveHeight", "_MainTex" where those are unset
 };
 
 template <>

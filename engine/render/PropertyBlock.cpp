@@ -99,6 +99,13 @@ void PropertyBlock::SetFloat(std::string_view name, float value) {
     entry.texture.clear();
 }
 
+std::vector<std::string_view> PropertyBlock::Names() const {
+    std::vector<std::string_view> names;
+    names.reserve(entries_.size());
+    for (const Entry& e : entries_) names.push_back(e.name);
+    return names;
+}
+
 void PropertyBlock::SetTexture(std::string_view name, std::string path) {
     Entry& entry = Slot(name);
     entry.kind = Kind::Texture;

@@ -36,6 +36,8 @@ public:
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
     bool Empty() const { return entries_.empty(); }
     size_t Size() const { return entries_.size(); }
+    /// The property names in the order they were first set.
+    std::vector<std::string_view> Names() const;
 
     /// A colour or vector property as (r, g, b, a) / (x, y, z, w); a float as (f, f, f, f).
     std::optional<glm::vec4> GetVector(std::string_view name) const;

@@ -38,7 +38,7 @@ const RenderSystem* SystemOf(const Scene& scene) { return scene.FindSystem<Rende
 Renderer::Impl::~Impl() {
     if (!loaded) return;  // no entry points: nothing was made
     ReleaseTargets();
-    for (GLuint program : {surface.id, surfacePlain.id, water.id, waterPlain.id, shadow.id, particle.id, label.id,
+    for (GLuint program : {surface.id, surfacePlain.id, water.id, shadow.id, particle.id, label.id,
                            labelTested.id, present.id, presentSmooth.id, vignette.id})
         if (program) api.DeleteProgram(program);
     const GLuint arrays[] = {surfaceVao, waterVao, effectVao, labelVao, presentVao};
@@ -86,8 +86,7 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
     const Build builds[] = {
         {&surface.id, "surface", surfaceVertex, surfaceFragment, textured},
         {&surfacePlain.id, "surface", surfaceVertex, surfaceFragment, light},
-        {&water.id, "water", kWaterVertex, kWaterFragment, "#define TEXTURED\n"},
-        {&waterPlain.id, "water", kWaterVertex, kWaterFragment, ""},
+        {&water.id, "water", kWaterVertex, kWaterFragment, ""},
         {&shadow.id, "shadow", kShadowVertex, kShadowFragment, ""},
         {&particle.id, "particle", kParticleVertex, kParticleFragment, ""},
         {&label.id, "label", kLabelVertex, kLabelFragment, ""},
@@ -108,21 +107,15 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
               at(p->id, "uSky"),
               at(p->id, "uGround"),
               at(p->id, "uCameraPos")};
-    for (WaterProgram* p : {&water, &waterPlain})
-        *p = {p->id,
-              at(p->id, "uModel"),
-              at(p->id, "uViewProj"),
-              at(p->id, "uTime"),
-              at(p->id, "uWaveHeight"),
-              at(p->id, "uWaveSpeed"),
-              at(p->id, "uWaterColor"),
-              at(p->id, "uDeepColor"),
-              at(p->id, "uFoamColor"),
-              at(p->id, "uTiling"),
-              at(p->id, "uMoveDirection"),
-              at(p->id, "uTexture"),
-              at(p->id, "uCameraPos"),
-              at(p->id, "uSky")};
+    water = {water.id,
+             at(water.id, "uModel"),        at(water.id, "uViewProj"),     at(water.id, "uTime"),
+             at(water.id, "uWaveHeight"),   at(water.id, "uWaveSpeed"),    at(water.id, "uWaterColor"),
+             at(water.id, "uDeepColor"),    at(water.id, "uFoamColor"),    at(water.id, "uTiling"),
+             at(water.id, "uMoveDirection"), at(water.id, "uUseTexture"),  at(water.id, "uTexture"),
+             at(water.id, "uCameraPos"),    at(water.id, "uSky"),          at(water.id, "uDistTiling"),
+             at(water.id, "uUseDistTexture"), at(water.id, "uDistTexture"), at(water.id, "uTextureVisibility"),
+             at(water.id, "uBorderWidth"),  at(water.id, "uWaterDepth"),   at(water.id, "uWaterMinAlpha"),
+             at(water.id, "uExtent")};
     for (EffectProgram* p : {&shadow, &particle, &label, &labelTested})
         *p = {p->id,
               at(p->id, "uViewProj"),
@@ -262,6 +255,8 @@ std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 size) const {
 }
 
 void Renderer::Finish() const { impl_->api.Finish(); }
+void Renderer::SetTargetFrameRate(int framesPerSecond) { impl_->scaler->SetTargetFps(framesPerSecond); }
+void Renderer::AddIdleTime(double seconds) { impl_->idleSeconds += std::max(seconds, 0.0); }
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 bool Renderer::IsGles() const { return impl_->api.gles; }
 std::string Renderer::Description() const { return impl_->api.version + " | " + impl_->api.renderer; }

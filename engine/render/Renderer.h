@@ -68,6 +68,12 @@ public:
     std::vector<uint8_t> ReadPixels(glm::ivec2 framebufferSize) const;
     /// Waits until the GPU has finished every command given so far.
     void Finish() const;
+    /// The frame rate the scene's resolution adapts to hold from now on (the
+    /// player's cap, say); 0 stops adapting. [Limit: 0 .. 240]
+    void SetTargetFrameRate(int framesPerSecond);
+    /// Time waited on purpose since the last frame (a frame-rate cap's sleep) [s]:
+    /// left out of the frame's cost when adapting. [Limit: >= 0]
+    void AddIdleTime(double seconds);
 
     /// The last frame's figures.
     const RenderStats& Stats() const;

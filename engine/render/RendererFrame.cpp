@@ -68,8 +68,9 @@ bool Renderer::Impl::FindView(std::span<Scene* const> scenes, glm::ivec2 size, F
 
 float Renderer::Impl::NextScale() {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    if (lastFrameStart >= 0.0) scaler->Update(now - lastFrameStart);
+    if (lastFrameStart >= 0.0) scaler->Update(std::max(now - lastFrameStart - idleSeconds, 0.0));
     lastFrameStart = now;
+    idleSeconds = 0.0;
     return scaler->Scale();
 }
 

@@ -98,7 +98,9 @@ struct SurfaceProgram {
 struct WaterProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, time = -1, waveHeight = -1, waveSpeed = -1, waterColor = -1, deepColor = -1,
-          foamColor = -1, tiling = -1, moveDirection = -1, texture = -1, cameraPos = -1, sky = -1;
+          foamColor = -1, tiling = -1, moveDirection = -1, useTexture = -1, texture = -1, cameraPos = -1, sky = -1,
+          distTiling = -1, useDistTexture = -1, distTexture = -1, textureVisibility = -1, borderWidth = -1,
+          waterDepth = -1, waterMinAlpha = -1, extent = -1;
 };
 struct EffectProgram {
     GLuint id = 0;
@@ -133,7 +135,7 @@ struct Renderer::Impl {
     // A software rasteriser runs both sides of every branch, so what a shader
     // may skip (a texture, edge smoothing, a depth look-up) is a variant of it.
     SurfaceProgram surface, surfacePlain;            // textured; plain colour
-    WaterProgram water, waterPlain;
+    WaterProgram water;
     EffectProgram shadow, particle, label, labelTested;  // labelTested: hidden by the scene's depth texture
     PresentProgram present, presentSmooth;           // smooth: softens edges of a full-resolution scene
     PresentProgram vignette;                         // darkens the corners of a scaled-down scene in place
@@ -144,6 +146,7 @@ struct Renderer::Impl {
     RenderStats stats;
     std::unique_ptr<ResolutionScaler> scaler;
     double lastFrameStart = -1.0;  // [s] steady clock; < 0 before the first frame
+    double idleSeconds = 0.0;      // waited on purpose since the last frame [s]
     glm::ivec2 sceneSize{0};       // this frame's 3D scene [pixels]
 
     // Scratch reused every frame.
@@ -180,7 +183,7 @@ struct Renderer::Impl {
     void DrawSurfaces(std::vector<SurfaceItem>& items, bool seeThrough, const FrameView& view);
     void DrawMesh(const gl::MeshSlot& mesh, GLsizei instanceCount);
     void DrawWater(const FrameView& view);
-    void SetWaterUniforms(const WaterProgram& program, const class MeshRenderer& r, const glm::mat4& model);
+    void SetWaterUniforms(const class MeshRenderer& r, const glm::mat4& model);
     void BeginBlending();
     void EndPass();
 

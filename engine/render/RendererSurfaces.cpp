@@ -51,7 +51,9 @@ PrimitiveShape ShapeOnScreen(const MeshRenderer& r, float boundsRadius, float pi
     if (r.GetShading() == Shading::Water && r.primitive == Primitive::Plane) {
         // The grid carries the waves' heights; waves under a couple of pixels
         // high need no fine grid (the shader draws the swells on any grid).
-        const float wavePixels = r.LookUpVector("_WaveHeight").value_or(glm::vec4(0.03f)).x * pixelsPerMetre;
+        const auto height = r.LookUpVector("_WaterHeight");
+        const float wave = (height ? height : r.LookUpVector("_WaveHeight")).value_or(glm::vec4(0.03f)).x;
+        const float wavePixels = wave * pixelsPerMetre;
         const int32_t segments = wavePixels < 2.0f ? std::min(r.segments, kCoarseWaterSegments) : r.segments;
         return ShapeFor(r.primitive, r.size, r.cornerRadius, segments);
     }
@@ -192,20 +194,20 @@ void Renderer::Impl::EndPass() {
 void Renderer::Impl::DrawWater(const FrameView& view) {
     if (waters.empty()) return;
     std::sort(waters.begin(), waters.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
+    api.UseProgram(water.id);
+    stats.bindings++;
+    api.UniformMatrix4fv(water.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    api.Uniform1f(water.time, view.time);
+    api.Uniform3f(water.cameraPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
+    api.Uniform3f(water.sky, view.sky.x, view.sky.y, view.sky.z);
+    api.Uniform1i(water.texture, 0);
+    api.Uniform1i(water.distTexture, 1);
     BeginBlending();
     api.BindVertexArray(waterVao);
     BindMeshAttributes(api, *meshes, true);
     api.ActiveTexture(GL_TEXTURE0);
     for (const WaterItem& w : waters) {
-        const WaterProgram& water = w.renderer->LookUpTexture("_MainTex") ? this->water : waterPlain;
-        api.UseProgram(water.id);
-        stats.bindings++;
-        api.UniformMatrix4fv(water.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-        api.Uniform1f(water.time, view.time);
-        api.Uniform3f(water.cameraPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
-        api.Uniform3f(water.sky, view.sky.x, view.sky.y, view.sky.z);
-        api.Uniform1i(water.texture, 0);
-        SetWaterUniforms(water, *w.renderer, w.model);
+        SetWaterUniforms(*w.renderer, w.model);
         api.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(w.mesh->indexCount), GL_UNSIGNED_INT,
                          reinterpret_cast<const void*>(size_t{w.mesh->firstIndex} * sizeof(uint32_t)));
         stats.drawCalls++;
@@ -215,20 +217,40 @@ void Renderer::Impl::DrawWater(const FrameView& view) {
     EndPass();
 }
 
-// The water's look, from the renderer's property block and material.
-void Renderer::Impl::SetWaterUniforms(const WaterProgram& water, const MeshRenderer& r, const glm::mat4& model) {
+// The water's look, from the renderer's property block and material. The water
+// component's names come first; the older ones ("_DeepColor", "_FoamColor",
+// "_WaveHeight", "_MainTex") still serve where it sets nothing.
+void Renderer::Impl::SetWaterUniforms(const MeshRenderer& r, const glm::mat4& model) {
     auto value = [&r](std::string_view name, glm::vec4 fallback) { return r.LookUpVector(name).value_or(fallback); };
+    auto either = [&value](std::string_view name, std::string_view older, glm::vec4 fallback) {
+        return value(name, value(older, fallback));
+    };
     auto set4 = [this](GLint at, glm::vec4 v) { api.Uniform4f(at, v.x, v.y, v.z, v.w); };
     const glm::vec4 base = value("_WaterColor", Vec(r.DrawColor()));
+    const float deep = value("_WaterDeep", glm::vec4(1.0f)).x;  // how much darker the troughs are, 0..1
+    const glm::vec3 trough = glm::vec3(base) * glm::mix(glm::vec3(1.0f), glm::vec3(0.55f, 0.7f, 0.85f), deep);
     set4(water.waterColor, base);
-    set4(water.deepColor, value("_DeepColor", glm::vec4(glm::vec3(base) * glm::vec3(0.55f, 0.7f, 0.85f), base.a)));
-    set4(water.foamColor, value("_FoamColor", glm::vec4(1.0f, 1.0f, 1.0f, 0.85f)));
+    set4(water.deepColor, value("_DeepColor", glm::vec4(trough, base.a)));
+    set4(water.foamColor, either("_BorderColor", "_FoamColor", glm::vec4(1.0f, 1.0f, 1.0f, 0.85f)));
     set4(water.tiling, value("_Tiling", glm::vec4(4.0f, 4.0f, 0.0f, 0.0f)));
-    set4(water.moveDirection, value("_MoveDirection", glm::vec4(0.08f, 0.05f, 0.0f, 0.0f)));
-    api.Uniform1f(water.waveHeight, value("_WaveHeight", glm::vec4(0.03f)).x);
+    set4(water.distTiling, value("_DistTiling", glm::vec4(1.0f, 1.0f, 0.0f, 0.0f)));
+    set4(water.moveDirection, value("_MoveDirection", glm::vec4(0.08f, 0.0f, 0.05f, 0.0f)));
+    api.Uniform1f(water.waveHeight, either("_WaterHeight", "_WaveHeight", glm::vec4(0.03f)).x);
     api.Uniform1f(water.waveSpeed, value("_WaveSpeed", glm::vec4(1.0f)).x);
+    api.Uniform1f(water.textureVisibility, value("_TextureVisibility", glm::vec4(1.0f)).x);
+    api.Uniform1f(water.borderWidth, value("_BorderWidth", glm::vec4(0.15f)).x);
+    api.Uniform1f(water.waterDepth, value("_WaterDepth", glm::vec4(1.0f)).x);
+    api.Uniform1f(water.waterMinAlpha, value("_WaterMinAlpha", glm::vec4(1.0f)).x);
+    api.Uniform2f(water.extent, r.size.x * glm::length(glm::vec3(model[0])), r.size.z * glm::length(glm::vec3(model[2])));
     api.UniformMatrix4fv(water.model, 1, GL_FALSE, glm::value_ptr(model));
-    const std::string* path = r.LookUpTexture("_MainTex");
+    const std::string* distortion = r.LookUpTexture("_DistTex");
+    api.Uniform1f(water.useDistTexture, distortion ? 1.0f : 0.0f);
+    api.ActiveTexture(GL_TEXTURE1);
+    api.BindTexture(GL_TEXTURE_2D, distortion ? textures->Get(*distortion) : textures->White());
+    api.ActiveTexture(GL_TEXTURE0);
+    const std::string* path = r.LookUpTexture("_WaterTex");
+    if (!path) path = r.LookUpTexture("_MainTex");
+    api.Uniform1f(water.useTexture, path ? 1.0f : 0.0f);
     api.BindTexture(GL_TEXTURE_2D, path ? textures->Get(*path) : textures->White());
 }
 

@@ -25,6 +25,12 @@ ResolutionScaler::ResolutionScaler(Settings settings) : settings_(settings) {
         scale_ = std::clamp(settings_.start, settings_.floor, 1.0f);
 }
 
+void ResolutionScaler::SetTargetFps(int framesPerSecond) {
+    if (framesPerSecond == settings_.targetFps) return;
+    settings_.targetFps = std::max(framesPerSecond, 0);
+    sum_ = 0.0, count_ = 0;  // frames measured against the old target say nothing of the new one
+}
+
 float ResolutionScaler::Update(double frameSeconds) {
     if (settings_.fixedScale > 0.0f || settings_.targetFps <= 0) return scale_;
     if (frameSeconds > kStallSeconds) return scale_;

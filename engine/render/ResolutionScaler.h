@@ -27,6 +27,8 @@ public:
     float Update(double frameSeconds);
     /// The scale in effect [Limit: floor .. 1].
     float Scale() const { return scale_; }
+    /// Holds `framesPerSecond` from now on (0 stops adapting, keeping the scale). [Limit: 0 .. 240]
+    void SetTargetFps(int framesPerSecond);
 
     static constexpr int kWindow = 8;              ///< frames per decision
     static constexpr double kStallSeconds = 0.25;  ///< longer frames are stalls, not load, and are left out

@@ -140,9 +140,18 @@ uniform vec4 uWaterColor;
 uniform vec4 uDeepColor;
 uniform vec4 uFoamColor;
 uniform vec4 uTiling;
+uniform vec4 uDistTiling;
 uniform vec4 uMoveDirection;
 uniform float uTime;
+uniform float uUseTexture;
+uniform float uTextureVisibility;
+uniform float uUseDistTexture;
+uniform float uBorderWidth;
+uniform float uWaterDepth;
+uniform float uWaterMinAlpha;
+uniform vec2 uExtent;
 uniform sampler2D uTexture;
+uniform sampler2D uDistTexture;
 uniform vec3 uCameraPos;
 uniform vec3 uSky;
 layout(location = 0) out vec4 outColor;
@@ -152,25 +161,31 @@ float Swell(vec2 p, vec2 direction, float speed, float t) {
     return sin(dot(p, direction) * 6.2831853 + t * speed);
 }
 void main() {
-    vec2 p = vUv * uTiling.xy + uTiling.zw + uMoveDirection.xy * uTime;
-    p += 0.12 * vec2(sin(p.y * 5.1 + uTime * 1.1), cos(p.x * 4.3 - uTime * 0.9));
+    // The flow lies in the horizontal plane: x and z of the direction.
+    vec2 flow = uMoveDirection.xz * uTime;
+    vec2 p = vUv * uTiling.xy + uTiling.zw + flow;
+    // Distortion: the distortion texture's red and green, else a soft procedural warp.
+    vec2 q = vUv * uDistTiling.xy + flow * 0.5;
+    p += uUseDistTexture > 0.5 ? (texture(uDistTexture, q).rg - 0.5) * 0.24
+                               : 0.12 * vec2(sin(p.y * 5.1 + uTime * 1.1), cos(p.x * 4.3 - uTime * 0.9));
     float h = Swell(p, vec2(0.9, 0.35), 1.3, uTime) + Swell(p, vec2(-0.3, 1.0), 1.0, uTime) +
               0.6 * Swell(p * 1.9, vec2(0.7, -0.75), 1.7, uTime);
     float crest = smoothstep(1.75, 2.35, h);
     float shade = smoothstep(-2.6, 2.6, h);
     vec4 water = mix(uDeepColor, uWaterColor, shade);
-#ifdef TEXTURED
-    water *= texture(uTexture, p);
-#endif
-    // Foam along the rim of the surface and on the crests.
-    float edge = min(min(vUv.x, 1.0 - vUv.x) * uTiling.x, min(vUv.y, 1.0 - vUv.y) * uTiling.y);
-    float rim = 1.0 - smoothstep(0.04, 0.1, edge + 0.02 * vWave);
-    float foam = clamp(max(rim, crest * 0.7), 0.0, 1.0);
+    if (uUseTexture > 0.5) water.rgb = mix(water.rgb, water.rgb * texture(uTexture, p).rgb, uTextureVisibility);
+    // The distance to the surface's rim, in metres, stands for the depth: the water
+    // is shallow, clearer and foaming along its border.
+    vec2 fromEdge = min(vUv, 1.0 - vUv) * uExtent;
+    float rim = min(fromEdge.x, fromEdge.y) + 0.03 * vWave;
+    float border = 1.0 - smoothstep(uBorderWidth * 0.55, uBorderWidth, rim);
+    float depthAlpha = mix(uWaterMinAlpha, 1.0, clamp(rim / max(uWaterDepth, 0.001), 0.0, 1.0));
+    float foam = clamp(max(border, crest * 0.7), 0.0, 1.0);
     vec3 v = normalize(uCameraPos - vWorld);
     float fresnel = pow(1.0 - max(v.y, 0.0), 3.0);
     vec3 color = mix(water.rgb, uSky, fresnel * 0.35);
     color = mix(color, uFoamColor.rgb, foam * uFoamColor.a);
-    float alpha = clamp(max(water.a + fresnel * 0.2, foam * uFoamColor.a), 0.0, 1.0);
+    float alpha = clamp(max(water.a * depthAlpha + fresnel * 0.2, foam * uFoamColor.a), 0.0, 1.0);
     outColor = vec4(color * alpha, alpha);
 }
 )";

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cassert>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace engine {
@@ -26,14 +28,24 @@ namespace {
 constexpr const char* kKindInt = "int";
 constexpr const char* kKindString = "string";
 constexpr int kSchemaVersion = 1;
-// Only a tool reading the save at the same moment can make us wait.
-constexpr int kBusyTimeoutMs = 2000;
+// Reads happen at scene start, where a short wait for a tool is harmless and a
+// default read in place of a stored value is not.
+constexpr int kReadBusyMs = 2000;
+// A write runs inside a frame: it gives up quickly and is tried again later.
+constexpr int kWriteBusyMs = 2;
+// On closing there is no frame left to keep smooth.
+constexpr int kCloseBusyMs = 1000;
 
-const std::string kCreateSchema =
+constexpr const char* kCreateTable =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL,"
     " kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),"
-    " value NOT NULL) WITHOUT ROWID;"
-    "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+    " value NOT NULL) WITHOUT ROWID";
+const std::string kSetVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+const std::string kCreateSchema = "BEGIN IMMEDIATE;" + std::string(kCreateTable) + ";" + kSetVersion + ";COMMIT;";
+const std::string kClaimHalfMade = "BEGIN IMMEDIATE;" + kSetVersion + ";COMMIT;";
+// Every object of the save's schema, one line each, for comparing with ours.
+constexpr const char* kSchemaListing =
+    "SELECT type || ' ' || name || ' ' || tbl_name || ' ' || ifnull(sql, '') FROM sqlite_schema ORDER BY name";
 
 struct CloseDatabase {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -83,10 +95,10 @@ QueryResult Query(sqlite3* db, const char* sql, int column = 0) {
 
 bool IsOk(const QueryResult& result) { return result.code == SQLITE_OK && result.rows == std::vector<std::string>{"ok"}; }
 
-// flock() on a sibling file, held while the store lives (see the header's notes).
+// flock() on the save file itself, held while the store lives (see the header's notes).
 class FileLock {
 public:
-    enum class Outcome { Locked, HeldElsewhere, Unsupported, Failed };
+    enum class Outcome { Locked, HeldElsewhere, Unsupported, NotRegular, Failed };
 
     FileLock() = default;
     FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -98,29 +110,52 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
+    // Opens (creating it empty if missing) and locks the file at `path`.
     Outcome Acquire(const std::string& path, std::string& error) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            error = std::strerror(errno);
-            return Outcome::Failed;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // Non-blocking, so a FIFO that appeared since the path was checked cannot hang the open.
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+            if (fd < 0) {
+                error = std::strerror(errno);
+                return Outcome::Failed;
+            }
+            struct stat opened {};
+            if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+                ::close(fd);
+                error = "it is not a regular file";
+                return Outcome::NotRegular;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int cause = errno;
+                if (cause == EWOULDBLOCK) {
+                    ::close(fd);
+                    return Outcome::HeldElsewhere;
+                }
+                // A file system without flock(): keep the file open and go on unguarded.
+                fd_ = fd;
+                error = std::strerror(cause);
+                return Outcome::Unsupported;
+            }
+            struct stat named {};
+            if (::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+                fd_ = fd;
+                return Outcome::Locked;
+            }
+            ::close(fd);  // moved or replaced between the open and the lock: lock what is there now
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            fd_ = fd;
-            return Outcome::Locked;
-        }
-        const int cause = errno;
-        if (cause == EWOULDBLOCK) {
-            ::close(fd);
-            return Outcome::HeldElsewhere;
-        }
-        // A file system without flock(): keep the file open and go on unguarded.
-        fd_ = fd;
-        error = std::strerror(cause);
-        return Outcome::Unsupported;
+        error = "the file keeps being replaced";
+        return Outcome::Failed;
     }
 
 private:
     int fd_ = -1;
+};
+
+// A value set but not yet on disk.
+struct Unwritten {
+    ValueKind kind = ValueKind::Int;
+    int32_t number = 0;
+    std::string text;
 };
 
 }  // namespace
@@ -132,8 +167,24 @@ struct KeyValueStore::Impl {
     StatementPtr set;
     std::string path;
     uint64_t writes = 0;
+    uint64_t commits = 0;
+    // Values waiting for the save, newest per key; written in one transaction.
+    std::map<std::string, Unwritten, std::less<>> unwritten;
+    int batchDepth = 0;
+    std::string troubleSaid;  // the complaint made for the current trouble; "" when none
+    bool skipNextRetry = false;
 
-    Impl(DatabasePtr database, std::string file) : db(std::move(database)), path(std::move(file)) {}
+    Impl(DatabasePtr database, std::string file) : db(std::move(database)), path(std::move(file)) {
+        sqlite3_busy_timeout(db.get(), kReadBusyMs);
+    }
+    ~Impl() {
+        if (unwritten.empty() || !db) return;
+        if (Commit(kCloseBusyMs)) return;
+        Log::Warning(Name() + ": " + std::to_string(unwritten.size()) +
+                     " value(s) could not be written before closing: " + sqlite3_errmsg(db.get()));
+    }
+
+    std::string Name() const { return "save " + (path.empty() ? std::string("in memory") : path); }
 
     // Prepares the kept statements; returns SQLite's complaint, or "" when ready.
     std::string Prepare() {
@@ -160,21 +211,80 @@ struct KeyValueStore::Impl {
         return code == SQLITE_ROW;
     }
 
-    // Binds key and kind, lets `bindValue` bind the value, and commits.
-    template <class BindValue>
-    void Write(std::string_view key, const char* kind, BindValue bindValue) {
-        ResetOnExit reset{set.get()};
-        BindText(set.get(), 1, key);
-        sqlite3_bind_text(set.get(), 2, kind, -1, SQLITE_STATIC);
-        bindValue(set.get());
-        if (sqlite3_step(set.get()) != SQLITE_DONE) return Complain("store", key);
-        ++writes;
+    const Unwritten* FindUnwritten(std::string_view key) const {
+        auto it = unwritten.find(key);
+        return it == unwritten.end() ? nullptr : &it->second;
     }
 
-    // A failed read or write mid-game must not stop play, but must be seen.
+    void Set(std::string_view key, Unwritten value) {
+        auto it = unwritten.find(key);
+        if (it == unwritten.end()) it = unwritten.emplace(std::string(key), Unwritten{}).first;
+        it->second = std::move(value);
+        if (batchDepth == 0) CommitUnlessTroubled();
+    }
+
+    // While the save is in trouble, writes wait for the once-a-frame retry, so
+    // a frame full of writes waits on the save once, not once per write.
+    void CommitUnlessTroubled() {
+        if (!troubleSaid.empty()) return;
+        // The retry at the end of this frame would only wait again: it skips once.
+        skipNextRetry = !Commit(kWriteBusyMs);
+    }
+
+    void Retry() {
+        if (unwritten.empty() || batchDepth > 0) return;
+        if (std::exchange(skipNextRetry, false)) return;
+        Commit(kWriteBusyMs);
+    }
+
+    // Writes every unwritten value in one transaction; on failure keeps them all.
+    bool Commit(int busyMs) {
+        if (unwritten.empty()) return true;
+        sqlite3_busy_timeout(db.get(), busyMs);
+        int code = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (auto it = unwritten.begin(); code == SQLITE_OK && it != unwritten.end(); ++it) code = WriteRow(it->first, it->second);
+        if (code == SQLITE_OK) code = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+        const std::string failure = code == SQLITE_OK ? std::string() : sqlite3_errmsg(db.get());
+        if (!sqlite3_get_autocommit(db.get())) sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db.get(), kReadBusyMs);
+        if (code != SQLITE_OK) {
+            SayTrouble(code, failure);
+            return false;
+        }
+        writes += unwritten.size();
+        ++commits;
+        unwritten.clear();
+        if (!troubleSaid.empty()) Log::Info(Name() + ": the values kept back are written now");
+        troubleSaid.clear();
+        return true;
+    }
+
+    int WriteRow(const std::string& key, const Unwritten& value) {
+        ResetOnExit reset{set.get()};
+        BindText(set.get(), 1, key);
+        sqlite3_bind_text(set.get(), 2, value.kind == ValueKind::Int ? kKindInt : kKindString, -1, SQLITE_STATIC);
+        if (value.kind == ValueKind::Int)
+            sqlite3_bind_int(set.get(), 3, value.number);
+        else
+            BindText(set.get(), 3, value.text);
+        const int code = sqlite3_step(set.get());
+        return code == SQLITE_DONE ? SQLITE_OK : code;
+    }
+
+    // Said once per trouble, not once per write: a busy save sees many.
+    void SayTrouble(int code, const std::string& failure) {
+        const int primary = code & 0xff;
+        const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+        const std::string complaint = busy ? "busy" : failure;
+        if (troubleSaid == complaint) return;
+        troubleSaid = complaint;
+        Log::Warning(Name() + (busy ? " is busy (another program holds it)" : ": cannot write (" + failure + ")") +
+                     "; the game keeps the unwritten values and writes them as soon as it can");
+    }
+
+    // A failed read mid-game must not stop play, but must be seen.
     void Complain(const char* what, std::string_view key) {
-        Log::Warning("save " + (path.empty() ? std::string("in memory") : path) + ": could not " + what +
-                     " key '" + std::string(key) + "': " + sqlite3_errmsg(db.get()));
+        Log::Warning(Name() + ": could not " + what + " key '" + std::string(key) + "': " + sqlite3_errmsg(db.get()));
     }
 };
 
@@ -202,28 +312,43 @@ Attempt Failed(sqlite3* db, int code) {
     return {damaged ? Verdict::Damaged : Verdict::Unwritable, db ? sqlite3_errmsg(db) : sqlite3_errstr(code), {}};
 }
 
-// Checks that a used database is ours; makes an empty one ours if `claimEmpty`.
+// The schema listing of a save as the game makes it.
+std::vector<std::string> OurSchema() {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DatabasePtr db(raw);
+    sqlite3_exec(raw, kCreateTable, nullptr, nullptr, nullptr);
+    return Query(raw, kSchemaListing).rows;
+}
+
+Attempt Claim(sqlite3* db, const std::string& sql) {
+    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return {};
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return Failed(db, code);
+}
+
+// Checks that a used database is ours, to the last constraint; makes an empty
+// one ours if `claimEmpty`.
 Attempt CheckSchema(sqlite3* db, bool claimEmpty) {
     const QueryResult version = Query(db, "PRAGMA user_version");
     if (version.code != SQLITE_OK) return Failed(db, version.code);
-    const QueryResult objects = Query(db, "SELECT count(*) FROM sqlite_schema");
+    const QueryResult objects = Query(db, kSchemaListing);
     if (objects.code != SQLITE_OK) return Failed(db, objects.code);
-    if (version.rows == std::vector<std::string>{"0"} && objects.rows == std::vector<std::string>{"0"}) {
+    const bool ours = objects.rows == OurSchema();
+    if (version.rows == std::vector<std::string>{"0"} && (objects.rows.empty() || ours)) {
         if (!claimEmpty) return {};
-        const int code = sqlite3_exec(db, kCreateSchema.c_str(), nullptr, nullptr, nullptr);
-        return code == SQLITE_OK ? Attempt{} : Failed(db, code);
+        return Claim(db, objects.rows.empty() ? kCreateSchema : kClaimHalfMade);
     }
     if (version.rows != std::vector<std::string>{std::to_string(kSchemaVersion)})
         return {Verdict::Damaged, "unknown schema version " + (version.rows.empty() ? "?" : version.rows[0]), {}};
-    const QueryResult columns = Query(db, "PRAGMA table_info(kv)", 1);
-    if (columns.code != SQLITE_OK) return Failed(db, columns.code);
-    if (columns.rows != std::vector<std::string>{"key", "kind", "value"})
-        return {Verdict::Damaged, "it has no kv table of the expected shape", {}};
+    if (!ours) return {Verdict::Damaged, "its tables are not the game's kv table", {}};
     return {};
 }
 
 Attempt CheckContent(sqlite3* db, bool claimEmpty) {
-    const QueryResult check = Query(db, "PRAGMA quick_check");
+    // The full check: the quick one passes rows out of key order and NULLs in NOT NULL columns.
+    const QueryResult check = Query(db, "PRAGMA integrity_check");
     if (check.code != SQLITE_OK) return Failed(db, check.code);
     if (!IsOk(check))
         return {Verdict::Damaged, "integrity check: " + (check.rows.empty() ? "no answer" : check.rows.front()), {}};
@@ -259,7 +384,7 @@ Attempt OpenFile(const std::string& path) {
     if (code != SQLITE_OK) return Failed(db.get(), code);
     // SQLite quietly opens a write-protected file for reading only.
     if (sqlite3_db_readonly(db.get(), "main") == 1) return {Verdict::Unwritable, "the file is read-only", {}};
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), kReadBusyMs);
     Attempt attempt = CheckAndConfigure(db.get());
     if (attempt.verdict == Verdict::Good) attempt.db = std::move(db);
     return attempt;
@@ -312,6 +437,44 @@ StoreOpenResult Volatile(StoreOpenResult result, std::string message) {
     return result;
 }
 
+// What kind of thing sits at `path` when it is not a regular file; "" when it is one or nothing is there.
+std::string NotRegularKind(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return {};
+    if (S_ISDIR(info.st_mode)) return "a directory";
+    if (S_ISFIFO(info.st_mode)) return "a FIFO";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
+    if (S_ISSOCK(info.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
+// The file a path names, symlinks followed, so that its WAL files and the name
+// it is moved aside under sit next to the real save.
+std::string RealFile(const std::string& path) {
+    std::error_code code;
+    const fs::path real = fs::weakly_canonical(path, code);
+    return code ? path : real.string();
+}
+
+// Locks `file`; on failure says why in `result` and returns false.
+bool LockSave(const std::string& file, const std::string& path, FileLock& lock, StoreOpenResult& result) {
+    std::string error;
+    switch (lock.Acquire(file, error)) {
+        case FileLock::Outcome::Locked: return true;
+        case FileLock::Outcome::HeldElsewhere:
+            result.status = StoreStatus::InUse;
+            result.messages.push_back("the save " + path + " is in use by another running process");
+            return false;
+        case FileLock::Outcome::Unsupported:
+            result.messages.push_back("cannot lock the save " + path + " (" + error +
+                                      "); a second copy of the game could write to it at the same time");
+            return true;
+        case FileLock::Outcome::NotRegular:
+        case FileLock::Outcome::Failed: result = Volatile(std::move(result), LostProgress(path, error)); return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 StoreOpenResult KeyValueStore::Open(const std::string& path) {
@@ -319,31 +482,28 @@ StoreOpenResult KeyValueStore::Open(const std::string& path) {
     if (path.empty())
         return Volatile(std::move(result), "no place for the save is known (XDG_DATA_HOME and HOME are unset); "
                                            "progress made now will not be kept");
+    // Before anything is made: opening a FIFO would hang, and a device or folder is no save.
+    if (const std::string kind = NotRegularKind(path); !kind.empty())
+        return Volatile(std::move(result), LostProgress(path, "it is " + kind + ", not a regular file"));
     std::string error;
     if (!MakeParentFolders(path, error)) return Volatile(std::move(result), LostProgress(path, error));
+    const std::string file = RealFile(path);
     FileLock lock;
-    switch (lock.Acquire(path + ".lock", error)) {
-        case FileLock::Outcome::Locked: break;
-        case FileLock::Outcome::HeldElsewhere:
-            result.status = StoreStatus::InUse;
-            result.messages.push_back("the save " + path + " is in use by another running process");
-            return result;
-        case FileLock::Outcome::Unsupported:
-            result.messages.push_back("cannot lock the save " + path + " (" + error +
-                                      "); a second copy of the game could write to it at the same time");
-            break;
-        case FileLock::Outcome::Failed: return Volatile(std::move(result), LostProgress(path, error));
-    }
-    Attempt attempt = Inspect(path);
-    if (attempt.verdict == Verdict::Good) attempt = OpenFile(path);
+    if (!LockSave(file, path, lock, result)) return result;
+    Attempt attempt = Inspect(file);
+    if (attempt.verdict == Verdict::Good) attempt = OpenFile(file);
     if (attempt.verdict == Verdict::Damaged) {
         std::string aside;
-        if (!MoveAside(path, aside, error))
+        if (!MoveAside(file, aside, error))
             return Volatile(std::move(result), LostProgress(path, "it is damaged, " + attempt.reason + ", and " + error));
         result.status = StoreStatus::Recovered;
         result.messages.push_back("the save " + path + " is damaged (" + attempt.reason + "); it was moved to " +
                                   aside + " and a new save was started");
-        attempt = OpenFile(path);
+        // The lock went aside with the damaged file; the new save needs its own.
+        FileLock fresh;
+        if (!LockSave(file, path, fresh, result)) return result;
+        lock = std::move(fresh);
+        attempt = OpenFile(file);
     }
     if (attempt.verdict != Verdict::Good) return Volatile(std::move(result), LostProgress(path, attempt.reason));
     auto impl = std::make_unique<Impl>(std::move(attempt.db), path);
@@ -381,6 +541,7 @@ KeyValueStore::~KeyValueStore() = default;
 
 int32_t KeyValueStore::GetInt(std::string_view key, int32_t defaultValue) const {
     assert(impl_ && "use of a moved-from KeyValueStore");
+    if (const Unwritten* value = impl_->FindUnwritten(key)) return value->kind == ValueKind::Int ? value->number : defaultValue;
     ResetOnExit reset{impl_->get.get()};
     if (!impl_->Find(key, kKindInt)) return defaultValue;
     sqlite3_stmt* row = impl_->get.get();
@@ -393,11 +554,13 @@ int32_t KeyValueStore::GetInt(std::string_view key, int32_t defaultValue) const 
 
 void KeyValueStore::SetInt(std::string_view key, int32_t value) {
     assert(impl_ && "use of a moved-from KeyValueStore");
-    impl_->Write(key, kKindInt, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+    impl_->Set(key, Unwritten{ValueKind::Int, value, {}});
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
     assert(impl_ && "use of a moved-from KeyValueStore");
+    if (const Unwritten* value = impl_->FindUnwritten(key))
+        return value->kind == ValueKind::String ? value->text : std::string(defaultValue);
     ResetOnExit reset{impl_->get.get()};
     if (!impl_->Find(key, kKindString)) return std::string(defaultValue);
     return ColumnText(impl_->get.get(), 0);
@@ -405,25 +568,54 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     assert(impl_ && "use of a moved-from KeyValueStore");
-    impl_->Write(key, kKindString, [value](sqlite3_stmt* s) { BindText(s, 3, value); });
+    impl_->Set(key, Unwritten{ValueKind::String, 0, std::string(value)});
+}
+
+void KeyValueStore::Batch(const std::function<void()>& writes) {
+    assert(impl_ && "use of a moved-from KeyValueStore");
+    ++impl_->batchDepth;
+    writes();
+    if (--impl_->batchDepth == 0) impl_->CommitUnlessTroubled();
+}
+
+void KeyValueStore::RetryUnwritten() {
+    assert(impl_ && "use of a moved-from KeyValueStore");
+    impl_->Retry();
+}
+
+size_t KeyValueStore::UnwrittenCount() const {
+    assert(impl_ && "use of a moved-from KeyValueStore");
+    return impl_->unwritten.size();
 }
 
 std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
     assert(impl_ && "use of a moved-from KeyValueStore");
-    std::vector<Entry> entries;
+    std::map<std::string, Entry, std::less<>> rows;
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(impl_->db.get(), "SELECT key, kind, value FROM kv ORDER BY key", -1, &raw, nullptr);
     StatementPtr statement(raw);
     while (raw && sqlite3_step(raw) == SQLITE_ROW) {
         const ValueKind kind = ColumnText(raw, 1) == kKindInt ? ValueKind::Int : ValueKind::String;
-        entries.push_back({ColumnText(raw, 0), kind, ColumnText(raw, 2)});
+        std::string key = ColumnText(raw, 0);
+        rows[key] = Entry{key, kind, ColumnText(raw, 2)};
     }
+    for (const auto& [key, value] : impl_->unwritten)
+        rows[key] = value.kind == ValueKind::Int ? Entry{key, ValueKind::Int, std::to_string(value.number)}
+                                           : Entry{key, ValueKind::String, value.text};
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (auto& [key, entry] : rows) entries.push_back(std::move(entry));
     return entries;
 }
 
 uint64_t KeyValueStore::WriteCount() const {
     assert(impl_ && "use of a moved-from KeyValueStore");
     return impl_->writes;
+}
+
+uint64_t KeyValueStore::CommitCount() const {
+    assert(impl_ && "use of a moved-from KeyValueStore");
+    return impl_->commits;
 }
 
 bool KeyValueStore::IsVolatile() const {

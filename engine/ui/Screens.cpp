@@ -66,7 +66,7 @@ struct Screens::State {
     ImGuiContext* context = nullptr;
     detail::UiFonts fonts;
     detail::ScreenInput input;
-    detail::ScreenBuilder builder{fonts};
+    detail::ScreenBuilder builder{fonts, input.StandIns()};
     const Joystick* joystick = nullptr;
     const Haptics* haptics = nullptr;
     VideoAds* videoAds = nullptr;

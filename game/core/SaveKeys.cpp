@@ -111,6 +111,11 @@ void WriteSoundOn(engine::KeyValueStore& store, bool on) { store.SetString(kSoun
 bool ReadHapticOn(const engine::KeyValueStore& store) { return ReadSwitch(store, kHapticState); }
 void WriteHapticOn(engine::KeyValueStore& store, bool on) { store.SetString(kHapticState, on ? kOn : kOff); }
 
+bool ReadMusicOn(const engine::KeyValueStore& store) { return ReadSwitch(store, kMusicState); }
+void WriteMusicOn(engine::KeyValueStore& store, bool on) { store.SetString(kMusicState, on ? kOn : kOff); }
+int32_t ReadFrameRate(const engine::KeyValueStore& store, int32_t fallback) { return store.GetInt(kFrameRate, fallback); }
+void WriteFrameRate(engine::KeyValueStore& store, int32_t framesPerSecond) { store.SetInt(kFrameRate, framesPerSecond); }
+
 int32_t ReadStartUtc(const engine::KeyValueStore& store) { return store.GetInt(kStartUtc, 0); }
 void WriteStartUtc(engine::KeyValueStore& store, int32_t seconds) { store.SetInt(kStartUtc, seconds); }
 
@@ -121,12 +126,15 @@ int32_t ReadCharacterFlag(const engine::KeyValueStore& store, int32_t index) {
     return store.GetInt(CharacterKey(index), 0);
 }
 void WriteCharacterUnlocked(engine::KeyValueStore& store, int32_t index) { store.SetInt(CharacterKey(index), 1); }
+int32_t ReadChosenCharacter(const engine::KeyValueStore& store) { return store.GetInt(kChosenCharacter, 0); }
+void WriteChosenCharacter(engine::KeyValueStore& store, int32_t index) { store.SetInt(kChosenCharacter, index); }
 
 std::optional<engine::ValueKind> LayoutKindOf(std::string_view key, const std::vector<std::string>& areaKeys,
                                               const std::vector<std::string>& stationKeys) {
     using engine::ValueKind;
-    if (key == kSoundState || key == kHapticState) return ValueKind::String;
+    if (key == kSoundState || key == kHapticState || key == kMusicState) return ValueKind::String;
     if (key == kTotalCash || key == kStartUtc || key == kRate || IsCharacterKey(key)) return ValueKind::Int;
+    if (key == kFrameRate || key == kChosenCharacter) return ValueKind::Int;
     if (IsAreaKey(key, areaKeys)) return ValueKind::Int;
     if (IsOwnerKey(key, stationKeys, {kRemainPrice, kProgress, kActivedCount})) return ValueKind::Int;
     return std::nullopt;

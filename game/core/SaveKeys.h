@@ -27,6 +27,9 @@ inline constexpr std::string_view kHapticState = "HapticState";        ///< stri
 inline constexpr std::string_view kStartUtc = "StartUTC";              ///< int: seconds since 1970 UTC at first launch
 inline constexpr std::string_view kRate = "rate";                      ///< int: 1 once the review was asked for
 inline constexpr std::string_view kPlayerPrefix = "player";            ///< + N (decimal, N >= 1), int: character unlocked
+inline constexpr std::string_view kMusicState = "MusicState";          ///< string "On" / "Off": music apart from effects
+inline constexpr std::string_view kFrameRate = "FrameRate";            ///< int: frames per second the window is held to, 30 or 60
+inline constexpr std::string_view kChosenCharacter = "ChosenCharacter";///< int: index of the character the player wears
 inline constexpr std::string_view kOn = "On";
 inline constexpr std::string_view kOff = "Off";
 
@@ -82,6 +85,13 @@ void WriteSoundOn(engine::KeyValueStore& store, bool on);
 bool ReadHapticOn(const engine::KeyValueStore& store);
 void WriteHapticOn(engine::KeyValueStore& store, bool on);
 
+/// Whether the music is on: "MusicState" is exactly "On" (the default).
+bool ReadMusicOn(const engine::KeyValueStore& store);
+void WriteMusicOn(engine::KeyValueStore& store, bool on);
+/// The chosen frame rate as stored; `fallback` when never chosen (any other value is the caller's to judge).
+int32_t ReadFrameRate(const engine::KeyValueStore& store, int32_t fallback);
+void WriteFrameRate(engine::KeyValueStore& store, int32_t framesPerSecond);
+
 /// Seconds since 1970 UTC of the first launch; 0 until written.
 int32_t ReadStartUtc(const engine::KeyValueStore& store);
 void WriteStartUtc(engine::KeyValueStore& store, int32_t seconds);
@@ -95,6 +105,9 @@ void WriteRated(engine::KeyValueStore& store);
 int32_t ReadCharacterFlag(const engine::KeyValueStore& store, int32_t index);
 /// Stores character `index` (>= 1) as unlocked.
 void WriteCharacterUnlocked(engine::KeyValueStore& store, int32_t index);
+/// The character the player wears; 0 until one is chosen.
+int32_t ReadChosenCharacter(const engine::KeyValueStore& store);
+void WriteChosenCharacter(engine::KeyValueStore& store, int32_t index);
 
 // --- the layout as data, for tools and tests ----------------------------------
 /// The type the layout gives `key`, or nothing when the key is not part of the

@@ -468,8 +468,14 @@ engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, b
         }
         if (cashAmount <= 0 || !paying || ticket != latest) break;
         const int32_t paid = std::min({lock->PaymentStep(), lock->RemainingPrice(), cashAmount});
-        cashAmount -= paid;
-        lock->TakePayment(paid);
+        // The wallet and the price change together in the save too: stored apart, a
+        // kill between them kept the price paid and the cash not yet taken.
+        engine::KeyValueStore& store = GetScene().Store();
+        store.Batch([&] {
+            cashAmount -= paid;
+            save::WriteTotalCash(store, cashAmount);
+            lock->TakePayment(paid);
+        });
         unlockIsMine = lock->RemainingPrice() <= 0;
         RequestVibration(GetScene());
         co_await engine::Wait{kPayStepDelay};

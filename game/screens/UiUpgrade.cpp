@@ -74,11 +74,10 @@ void UiUpgrade::LoadUI() {
 void UiUpgrade::Upgrade() {
     Block* area = block.Get();
     if (!area || upgradeLevel > kTopLevel - 1) return;
-    if (!PayFromWallet(GetScene(), PriceAt(upgradeLevel))) {
+    if (!PayFromWallet(GetScene(), PriceAt(upgradeLevel), [&] { area->IncreaseUpgradeLevel(Key()); })) {
         SetShown(UpgradePanel(), false);
         return;
     }
-    area->IncreaseUpgradeLevel(Key());
     LoadUI();
 }
 

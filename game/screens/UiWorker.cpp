@@ -67,11 +67,10 @@ void UiWorker::ShowPicture(std::string_view areaName) {
 void UiWorker::AddOfficeWorker() {
     Block* area = block.Get();
     if (!area || officeWorkerNum >= area->maxWorkers) return;
-    if (!PayFromWallet(GetScene(), NextHirePrice())) {
+    if (!PayFromWallet(GetScene(), NextHirePrice(), [area] { area->AddOfficeWorker(); })) {
         Close();
         return;
     }
-    area->AddOfficeWorker();
     LoadOfficeWorkerUI();
 }
 

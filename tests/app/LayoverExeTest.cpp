@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -119,15 +120,6 @@ TEST(LayoverExe, ATimedWindowedRunEndsOnItsOwnAndReportsItsFrameRate) {
     EXPECT_GT(report["msToFirstFrame"].get<double>(), 0.0);
 }
 
-TEST(LayoverExe, TheTargetFrameRateIsThirtyOrSixty) {
-    for (const char* value : {"45", "sixty", ""}) {
-        SCOPED_TRACE(value);
-        const ProcessRun run = RunLayover(std::string("--target-fps ") + value + " --headless");
-        EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.output.find("--target-fps wants 30 or 60"), std::string::npos) << run.output;
-    }
-}
-
 TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {
     const ProcessRun run = RunLayover("--fly");
     EXPECT_EQ(run.status, 2);
@@ -152,6 +144,50 @@ TEST(LayoverExe, ASaveInUseByAnotherProcessStopsTheGame) {
     const ProcessRun run = RunLayover("--headless --seconds 1 --save " + save);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.output.find(save), std::string::npos) << run.output;
+}
+
+TEST(LayoverExe, EmptyOrImpossibleOptionValuesAreUsageErrors) {
+    for (const char* args : {"--save \"\" --headless", "--scene \"\" --headless", "--content \"\" --headless",
+                             "--dump-nav \"\" --headless", "--headless --seconds 1e30", "--headless --seconds 1e10"}) {
+        SCOPED_TRACE(args);
+        const ProcessRun run = RunLayover(args);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("usage: layover"), std::string::npos) << run.output;
+    }
+}
+
+TEST(LayoverExe, AFailedNavigationDumpIsAFailedRun) {
+    const ProcessRun run = RunLayover("--headless --seconds 1 --seed 2 --save " + TempSave("navfull.db") +
+                                      " --dump-nav /dev/full");
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("could not write the navigation view to /dev/full"), std::string::npos) << run.output;
+}
+
+TEST(LayoverExe, ASaveThatIsNoRegularFileIsRefusedBeforeAnythingIsMade) {
+    const ProcessRun run = RunLayover("--headless --seconds 1 --save /dev/full");
+    EXPECT_EQ(run.status, 0) << run.output;  // plays on, keeping nothing
+    EXPECT_NE(run.output.find("/dev/full (it is a device, not a regular file)"), std::string::npos) << run.output;
+    for (const char* made : {"/dev/full.lock", "/dev/full-wal", "/dev/full-journal", "/dev/full-shm"})
+        EXPECT_FALSE(std::filesystem::exists(made)) << made;
+}
+
+TEST(LayoverExe, ABrokenAnimationGraphStopsTheGameLikeABrokenScene) {
+    namespace fs = std::filesystem;
+    const fs::path content = TempSave("content");
+    fs::remove_all(content);
+    fs::create_directories(content / "anim");
+    for (const char* shared : {"scenes", "prefabs", "sounds", "textures"})
+        fs::create_directory_symlink(fs::path(LAYOVER_CONTENT_DIR) / shared, content / shared);
+    for (const auto& graph : fs::directory_iterator(fs::path(LAYOVER_CONTENT_DIR) / "anim"))
+        fs::copy_file(graph.path(), content / "anim" / graph.path().filename());
+    std::ofstream(content / "anim" / "visitor.json", std::ios::trunc) << R"({"layers": [{"states": [)";
+
+    const ProcessRun run = RunLayover("--headless --seconds 1 --save " + TempSave("graph.db") + " --content " +
+                                      content.string());
+    EXPECT_EQ(run.status, 4) << run.output;
+    EXPECT_NE(run.output.find((content / "anim" / "visitor.json").string() + ": line 1"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(".controller = \"visitor\""), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ public:
         f.Add("target", &Probe::target);
         f.Add("peer", &Probe::peer);
         f.Add("count", &Probe::count);
+        f.Add("speed", &Probe::speed);
         f.Method("Ping", &Probe::Ping);
     }
 
@@ -25,6 +26,7 @@ public:
     engine::Ref<engine::SceneObject> target;
     engine::Ref<Probe> peer;
     int32_t count = 0;
+    float speed = 0.0f;
     int pings = 0;
     std::vector<std::string>* journal = nullptr;
 

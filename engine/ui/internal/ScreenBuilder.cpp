@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine::detail {
 
@@ -11,12 +12,28 @@ namespace {
 
 constexpr int32_t kMaxFieldBytes = 1024;
 
-// The longest prefix of `text` within `bytes` that does not cut a UTF-8 sequence.
-size_t Utf8Prefix(const std::string& text, size_t bytes) {
-    if (text.size() <= bytes) return text.size();
-    size_t n = bytes;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return n;
+// What the field's callback needs: the stand-ins and the length limit.
+struct FieldContext {
+    const WideCharStandIns* standIns;
+    size_t maxBytes;
+};
+
+// Turns a typed stand-in carrier into its stand-in, and keeps an edit within
+// the field's length in bytes of the real text, which stand-ins make longer
+// than the edited one, by dropping what was just typed beyond it.
+int FieldCallback(ImGuiInputTextCallbackData* data) {
+    const auto* field = static_cast<const FieldContext*>(data->UserData);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
+        data->EventChar = static_cast<ImWchar>(WideCharStandIns::FromCarrier(data->EventChar));
+        return 0;
+    }
+    while (data->CursorPos > 0 &&
+           field->standIns->Decode(std::string_view(data->Buf, size_t(data->BufTextLen))).size() > field->maxBytes) {
+        int start = data->CursorPos - 1;
+        while (start > 0 && (static_cast<unsigned char>(data->Buf[start]) & 0xC0) == 0x80) --start;
+        data->DeleteChars(start, data->CursorPos - start);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -114,9 +131,14 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
     PaintFieldBack(paint_, input, rect, input.editing_);
     const float pixels = TextPixels(paint_, input.fontSize);
     ImFont* font = fonts_.Pick(pixels);
-    const size_t capacity = static_cast<size_t>(std::clamp(input.maxLength, 1, kMaxFieldBytes)) + 1;
+    const size_t maxBytes = static_cast<size_t>(std::clamp(input.maxLength, 1, kMaxFieldBytes));
+    // A value set with broken UTF-8 is mended before it is shown or edited, so a keystroke lands in valid text.
+    if (!IsValidUtf8(input.text)) input.text = RepairUtf8(input.text);
+    const std::string shown = standIns_.Encode(std::string_view(input.text).substr(0, Utf8Prefix(input.text, maxBytes)));
+    const size_t capacity = maxBytes + 1;
     scratch_.assign(capacity, '\0');
-    std::memcpy(scratch_.data(), input.text.data(), Utf8Prefix(input.text, capacity - 1));
+    std::memcpy(scratch_.data(), shown.data(), shown.size());
+    FieldContext editing{&standIns_, maxBytes};
 
     ImGui::PushID(&input);
     ImGui::PushFont(font);
@@ -127,7 +149,9 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, ToU32(input.textColor, 0.45f));
     ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y));
     ImGui::SetNextItemWidth(rect.size.x);
-    const bool changed = ImGui::InputTextWithHint("##field", input.placeholder.c_str(), scratch_.data(), capacity);
+    const bool changed = ImGui::InputTextWithHint("##field", input.placeholder.c_str(), scratch_.data(), capacity,
+                                                  ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackEdit,
+                                                  FieldCallback, &editing);
     input.editing_ = ImGui::IsItemActive();
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar();
@@ -137,7 +161,7 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
 
     fieldEditing_ = fieldEditing_ || input.editing_;
     if (!changed) return;
-    input.text = scratch_.data();
+    input.text = standIns_.Decode(scratch_.data());
     changed_.push_back(&input);
 }
 

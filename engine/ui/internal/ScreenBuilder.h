@@ -30,7 +30,7 @@ class ScreenBuilder {
 public:
     using Resolver = std::function<uint64_t(const std::string&)>;
 
-    explicit ScreenBuilder(const UiFonts& fonts) : fonts_(fonts) {}
+    ScreenBuilder(const UiFonts& fonts, WideCharStandIns& standIns) : fonts_(fonts), standIns_(standIns) {}
 
     /// Maps content paths to texture ids; results are kept per path.
     void SetResolver(Resolver resolver);
@@ -55,6 +55,7 @@ private:
     ImTextureID Texture(const std::string& path);
 
     const UiFonts& fonts_;
+    WideCharStandIns& standIns_;
     Resolver resolver_;
     std::unordered_map<std::string, uint64_t> textures_;
     glm::vec2 window_{0.0f};

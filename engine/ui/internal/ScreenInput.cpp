@@ -129,7 +129,8 @@ void ScreenInput::Apply(const Queued& q, ImGuiIO& io, FrameChanges& changes) {
             changes.keys.push_back(q.key);
             break;
         case Queued::Kind::Text:
-            io.AddInputCharactersUTF8(q.text.c_str());
+            // ImGui holds 16-bit characters: emoji and the like go in as stand-ins.
+            for (char32_t code : standIns_.ForTyping(q.text)) io.AddInputCharacter(static_cast<unsigned int>(code));
             changes.text = true;
             break;
     }

@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/InputEvents.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Utf8.h"
 #include "engine/ui/Widgets.h"
 
 struct ImGuiIO;
@@ -41,6 +42,8 @@ public:
     /// Whether a text field had the keyboard in the last frame.
     void SetTextFieldActive(bool active) { textFieldActive_ = active; }
     bool TextFieldActive() const { return textFieldActive_; }
+    /// The stand-ins through which text fields hold code points past U+FFFF.
+    WideCharStandIns& StandIns() { return standIns_; }
 
 private:
     struct Capture {
@@ -63,7 +66,7 @@ private:
     };
 
     static bool MustWait(const Queued& q, const ImGuiIO& io, const FrameChanges& changes);
-    static void Apply(const Queued& q, ImGuiIO& io, FrameChanges& changes);
+    void Apply(const Queued& q, ImGuiIO& io, FrameChanges& changes);
     bool PointerDown(const InputEvent& event);
     bool PointerMove(const InputEvent& event);
     bool PointerUp(const InputEvent& event);
@@ -80,6 +83,7 @@ private:
     std::vector<Queued> queue_;
     int imguiPointer_ = -1;  // the one pointer ImGui follows (it has a single mouse)
     bool textFieldActive_ = false;
+    WideCharStandIns standIns_;
 };
 
 }  // namespace engine::detail

@@ -276,6 +276,14 @@ TEST_F(AnimatorTest, MalformedGraphIsReportedWithFileAndPlaceAndLeavesTheAnimato
          R"({"parameters": [{"name": "Speed", "type": "float"}], "layers": [{"states": [{"name": "Idle", "length": 1}]}]})",
          "/parameters/0 'Speed'.type: unknown type \"float\" (expected one of trigger, bool, int)"},
         {"no layers", R"({"parameters": []})", "layers: missing"},
+        {"number too large for a double", R"({"layers": [{"states": [{"name": "Idle", "length": 1e400}]}]})",
+         "line 1, column 52: number out of range"},
+        {"length beyond float", R"({"layers": [{"states": [{"name": "Idle", "length": 1e39}]}]})",
+         "/layers/0/states/0 'Idle'.length: must be a number > 0 and <= 1e+06"},
+        {"int default beyond 32 bits",
+         R"({"parameters": [{"name": "Sit", "type": "int", "default": 4294967296}],
+             "layers": [{"states": [{"name": "Idle", "length": 1}]}]})",
+         "/parameters/0 'Sit'.default: must be a 32-bit integer"},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];

@@ -121,6 +121,29 @@ TEST_F(Lifecycle, DestroyingTheSceneRunsDisableAndDestroyHooks) {
     EXPECT_EQ(journal, (std::vector<std::string>{"A.Disable", "A.Destroy"}));
 }
 
+TEST_F(Lifecycle, TearingDownManySiblingsRunsEachOnesHooksOnceChildrenFirstInOrder) {
+    // Siblings are not detached one by one (quadratic in their number); see BM_TearDownSiblings.
+    std::vector<std::string> expected;
+    {
+        engine::Scene local("local");
+        for (const char* rootName : {"Hall", "Yard"}) {
+            engine::SceneObject* root = local.CreateObject(rootName);
+            for (int i = 0; i < 500; ++i) {
+                const std::string name = std::string(rootName) + std::to_string(i);
+                local.CreateObject(name, root)->AddComponent<Probe>();
+                expected.push_back(name + ".Disable");
+                expected.push_back(name + ".Destroy");
+            }
+            root->AddComponent<Probe>();
+            expected.push_back(std::string(rootName) + ".Disable");
+            expected.push_back(std::string(rootName) + ".Destroy");
+        }
+        local.Step(0.1);
+        journal.clear();
+    }
+    EXPECT_EQ(journal, expected);
+}
+
 TEST_F(Lifecycle, LookupsSearchSelfAncestorsAndDescendants) {
     auto* area = scene.CreateObject("Area");
     auto* areaProbe = area->AddComponent<Probe>();

@@ -98,6 +98,16 @@ TEST_F(SceneLoading, ContentErrorsNameTheObjectPathAndField) {
         {R"({"objects": [{"prefab": "Broken"}]})", "Broken.json: line 3, column 47: syntax error"},
         {R"({"objects": [{"prefab": "Visitor", "overrides": {"Body/Hat": {"active": false}}}]})",
          "no object \"Body/Hat\" in the prefab"},
+        {R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})", "test.json: line 1, column 44: number out of range"},
+        {R"({"objects": [{"prefab": "Overflow"}]})", "Overflow.json: line 2, column 18: number out of range"},
+        {R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})", "'A'.position[0]: number 1e+39 is out of range"},
+        {R"({"objects": [{"name": "A", "rotation": [0, 0, -1e308]}]})", "'A'.rotation[2]: number -1e+308 is out of range"},
+        {R"({"objects": [{"name": "A", "scale": 1e308}]})", "'A'.scale: number 1e+308 is out of range"},
+        {R"({"objects": [{"name": "A", "scale": [1, 2e6, 1]}]})", "'A'.scale[1]: number 2000000.0 is out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+         "'A'.Probe.speed: number 1e+39 is out of range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": -1e308}]}]})",
+         "'A'.Probe.speed: number -1e+308 is out of range"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.json);
@@ -107,8 +117,46 @@ TEST_F(SceneLoading, ContentErrorsNameTheObjectPathAndField) {
         ASSERT_FALSE(result.Ok());
         EXPECT_NE(result.errors.front().find(row.expected), std::string::npos) << result.errors.front();
         EXPECT_EQ(result.errors.front().rfind("test.json: ", 0) == 0 ||
-                      result.errors.front().find("Broken.json") != std::string::npos,
+                      result.errors.front().find("Broken.json") != std::string::npos ||
+                      result.errors.front().find("Overflow.json") != std::string::npos,
                   true);
+    }
+}
+
+TEST_F(SceneLoading, NestingBeyondTheLimitIsAnErrorNotACrash) {
+    // Ten thousand objects, each the only child of the one before.
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 10000; ++i) deep += R"({"name": "N", "children": [)";
+    for (int i = 0; i < 10000; ++i) deep += "]}";
+    deep += "]}";
+    const std::string error = FirstError(deep);
+    EXPECT_NE(error.find("test.json: line 1, column 1337: nested deeper than 100 levels"), std::string::npos) << error;
+    EXPECT_EQ(scene.RootCount(), 0u);
+}
+
+TEST_F(SceneLoading, AWrongValueIsDescribedWithoutBeingWrittenOutWhole) {
+    struct Row {
+        std::string value;
+        const char* expected;
+    };
+    std::string nested = "1";
+    for (int i = 0; i < 90; ++i) nested = "[" + nested + "]";
+    std::string wide = "[0";
+    for (int i = 1; i < 100000; ++i) wide += ",0";
+    wide += "]";
+    const Row rows[] = {
+        {nested, "'A'.tag: expected a string, found array [... 1 items]"},
+        {wide, "'A'.tag: expected a string, found array [... 100000 items]"},
+        {"{\"x\": " + wide + "}", "'A'.tag: expected a string, found object {... 1 keys}"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected);
+        engine::Scene fresh("fresh");
+        engine::SceneLoader loader(registry, "tests/data/prefabs");
+        auto result = loader.LoadText(R"({"objects": [{"name": "A", "tag": )" + row.value + "}]}", "test.json", fresh);
+        ASSERT_EQ(result.errors.size(), 1u);
+        EXPECT_NE(result.errors.front().find(row.expected), std::string::npos) << result.errors.front();
+        EXPECT_LT(result.errors.front().size(), 200u);
     }
 }
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SceneManager.h"
@@ -73,6 +79,28 @@ TEST_F(SceneManagement, BrokenSceneFailsTheLoadWithItsErrors) {
     EXPECT_FALSE(broken.LoadNow(0));
     EXPECT_FALSE(broken.Errors().empty());
     EXPECT_FALSE(broken.LoadNow(7));
+}
+
+TEST(SceneManagerGraphs, ABrokenGraphOfEvenAnInactiveTemplateFailsTheLoadNamingFileAndField) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "layover-graphs-XXXXXX").string();
+    const std::filesystem::path content = mkdtemp(pattern.data());
+    std::filesystem::create_directories(content / "anim");
+    std::ofstream(content / "anim" / "visitor.json") << R"({"layers": [{"states": [{"name": "Idle", "length": 0}]}]})";
+    std::ofstream(content / "scene.json") << R"({"objects": [{"name": "Templates", "active": false, "children": [
+        {"name": "Visitor", "components": [{"type": "Animator", "controller": "visitor"}]}]}]})";
+    engine::ComponentRegistry registry;
+    registry.Register<engine::Animator>();
+    engine::SceneManager scenes(registry, (content / "prefabs").string(), {(content / "scene.json").string()},
+                                engine::Services{nullptr, nullptr, nullptr, nullptr, content.string(), nullptr});
+
+    EXPECT_FALSE(scenes.LoadNow(0));
+    EXPECT_EQ(scenes.Active(), nullptr);
+    ASSERT_EQ(scenes.Errors().size(), 1u);
+    const std::string& error = scenes.Errors().front();
+    EXPECT_NE(error.find((content / "anim" / "visitor.json").string() + ": /layers/0/states/0 'Idle'.length"),
+              std::string::npos) << error;
+    EXPECT_NE(error.find("Animator 'Templates/Visitor'.controller = \"visitor\""), std::string::npos) << error;
+    std::filesystem::remove_all(content);
 }
 
 }  // namespace

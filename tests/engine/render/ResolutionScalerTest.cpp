@@ -55,6 +55,16 @@ TEST(ResolutionScaler, AThirtyFrameTargetKeepsFullScaleWhereSixtyWouldNot) {
     EXPECT_EQ(Settle(thirty, 240, 0.005, 0.020), 1.0f);
 }
 
+TEST(ResolutionScaler, ThePlayerChoosingThirtyLetsTheSceneGrowSharperAgain) {
+    ResolutionScaler scaler({60, 0.4f, 0.0f});
+    const float at60 = Settle(scaler, 240, 0.005, 0.030);
+    scaler.SetTargetFps(30);
+    EXPECT_GT(Settle(scaler, 400, 0.005, 0.030), at60);
+    scaler.SetTargetFps(0);
+    const float held = scaler.Scale();
+    EXPECT_EQ(Settle(scaler, 100, 0.040, 0.100), held) << "no target: no adapting";
+}
+
 TEST(ResolutionScaler, FramesAtTheTargetOfAScreenThatWaitsForItsRefreshHoldTheScale) {
     ResolutionScaler scaler({60, 0.5f, 0.0f});
     Settle(scaler, 240, 0.005, 0.020);

@@ -1,11 +1,14 @@
 #include "engine/store/KeyValueStore.h"
 
+#include "engine/platform/Log.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -517,6 +521,324 @@ TEST(KeyValueStore, ReadOnlyFolderOrSaveGivesAStoreInMemoryAndLeavesTheSaveAlone
         EXPECT_TRUE(ReadFile(save) == before) << "a save that could not be written was changed";
         EXPECT_TRUE(FilesStartingWith(folder / "saves", "save.db.corrupt-").empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A second connection to a save, as a tool reading or writing it would have.
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~OtherConnection() { sqlite3_close(db_); }
+    bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // The int stored at `key` as this connection sees it; nothing when absent.
+    std::optional<int64_t> Read(const std::string& key) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT value FROM kv WHERE key = ?1", -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::optional<int64_t> value;
+        if (sqlite3_step(s) == SQLITE_ROW) value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return value;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+void MakeDatabase(const std::string& path, const char* sql) {
+    OtherConnection db(path);
+    db.Exec(sql);
+}
+
+constexpr const char* kOurTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('int', 'string')),"
+    " value NOT NULL) WITHOUT ROWID;";
+
+TEST(KeyValueStore, ABatchIsOneTransactionThatNoOtherReaderSeesHalfDone) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    KeyValueStore store = OpenClean(save);
+    OtherConnection reader(save);
+    std::optional<int64_t> cashSeenMidway;
+    store.Batch([&] {
+        store.SetInt("TotalCash", 90);
+        cashSeenMidway = reader.Read("TotalCash");
+        store.SetInt("Hall Lock_remainPrice", 10);
+        EXPECT_EQ(store.GetInt("TotalCash", 0), 90) << "the batch reads its own writes";
+    });
+    EXPECT_FALSE(cashSeenMidway.has_value()) << "the wallet reached the save before the price";
+    EXPECT_EQ(reader.Read("TotalCash"), 90);
+    EXPECT_EQ(reader.Read("Hall Lock_remainPrice"), 10);
+    EXPECT_EQ(store.WriteCount(), 2u);
+}
+
+TEST(KeyValueStore, ABatchInsideABatchCommitsWithTheOuterOne) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    KeyValueStore store = OpenClean(save);
+    OtherConnection reader(save);
+    store.Batch([&] {
+        store.Batch([&] { store.SetInt("a", 1); });
+        EXPECT_FALSE(reader.Read("a").has_value());
+        store.SetInt("b", 2);
+    });
+    EXPECT_EQ(reader.Read("a"), 1);
+    EXPECT_EQ(reader.Read("b"), 2);
+}
+
+// Stands for a process killed right after its first commit to a file: every
+// later commit on a connection to a file is turned into a rollback.
+int commitsLetThrough = 0;
+
+int CommitUntilKilled(void*) { return commitsLetThrough-- > 0 ? 0 : 1; }
+
+int HookFileConnections(sqlite3* db, char**, const sqlite3_api_routines*) {
+    const char* file = sqlite3_db_filename(db, "main");
+    if (file && *file) sqlite3_commit_hook(db, CommitUntilKilled, nullptr);
+    return SQLITE_OK;
+}
+
+TEST(KeyValueStore, AKillAfterTheFirstCommitOfANewSaveLeavesItsTableAndVersionOrNothing) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    const auto hook = reinterpret_cast<void (*)()>(&HookFileConnections);
+    commitsLetThrough = 1;
+    sqlite3_auto_extension(hook);
+    {
+        engine::ScopedLogCapture quiet;
+        const StoreOpenResult result = KeyValueStore::Open(save);
+    }
+    sqlite3_cancel_auto_extension(hook);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto single = [db](const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        const int64_t value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+        sqlite3_finalize(s);
+        return value;
+    };
+    const int64_t tables = single("SELECT count(*) FROM sqlite_schema");
+    const int64_t version = single("PRAGMA user_version");
+    sqlite3_close(db);
+    EXPECT_TRUE((tables == 0 && version == 0) || (tables == 1 && version == 1))
+        << tables << " table(s), version " << version;
+}
+
+TEST(KeyValueStore, ASaveLeftWithItsTableButNoVersionIsTakenAsNewNotDamaged) {
+    // What a kill between making the table and writing its version used to leave.
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    MakeDatabase(save, kOurTable);
+    StoreOpenResult result = KeyValueStore::Open(save);
+    EXPECT_EQ(result.status, StoreStatus::Opened) << Describe(result);
+    EXPECT_TRUE(AsideSaves(folder.Path()).empty());
+    ASSERT_TRUE(result.store);
+    result.store->SetInt("TotalCash", 5);
+    result.store.reset();
+    EXPECT_EQ(OpenClean(save).GetInt("TotalCash", 0), 5);
+}
+
+TEST(KeyValueStore, ASymlinkOrAHardLinkToAnOpenSaveMeetsItsLock) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& target, const std::string& link)> make;
+    };
+    const Row rows[] = {
+        {"symlink", [](const std::string& t, const std::string& l) { fs::create_symlink(t, l); }},
+        {"hard link", [](const std::string& t, const std::string& l) { fs::create_hard_link(t, l); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string save = folder / "save.db";
+        KeyValueStore first = OpenClean(save);
+        first.SetInt("TotalCash", 10);
+        row.make(save, folder / "other.db");
+        StoreOpenResult second = KeyValueStore::Open(folder / "other.db");
+        EXPECT_EQ(second.status, StoreStatus::InUse) << Describe(second);
+        EXPECT_FALSE(second.store.has_value());
+    }
+}
+
+TEST(KeyValueStore, ABusySaveNeitherLosesNorWaitsOnWritesAndSaysSoOnce) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    KeyValueStore store = OpenClean(save);
+    store.SetInt("TotalCash", 1);
+    OtherConnection tool(save);
+    ASSERT_TRUE(tool.Exec("BEGIN IMMEDIATE"));  // the tool holds the write lock
+    engine::ScopedLogCapture log;
+    for (int32_t cash = 2; cash <= 20; ++cash) {
+        store.SetInt("TotalCash", cash);
+        store.RetryUnwritten();
+    }
+    store.Batch([&] { store.SetString("SoundState", "Off"); });
+    EXPECT_EQ(store.GetInt("TotalCash", 0), 20) << "unwritten values read back as set";
+    EXPECT_EQ(store.GetString("SoundState", "On"), "Off");
+    EXPECT_EQ(store.UnwrittenCount(), 2u);
+    EXPECT_EQ(log.Lines().size(), 1u) << "the busy save is said once";
+    ASSERT_TRUE(tool.Exec("COMMIT"));
+
+    store.RetryUnwritten();
+    EXPECT_EQ(store.UnwrittenCount(), 0u);
+    EXPECT_EQ(tool.Read("TotalCash"), 20);
+    EXPECT_EQ(log.Lines().size(), 2u) << "and that it is over";
+}
+
+TEST(KeyValueStore, ValuesStillUnwrittenAreWrittenOnClosingOnceTheSaveIsFree) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    {
+        KeyValueStore store = OpenClean(save);
+        OtherConnection tool(save);
+        tool.Exec("BEGIN IMMEDIATE");
+        engine::ScopedLogCapture log;
+        store.SetInt("TotalCash", 33);
+        EXPECT_EQ(store.UnwrittenCount(), 1u);
+        tool.Exec("ROLLBACK");
+    }
+    EXPECT_EQ(OpenClean(save).GetInt("TotalCash", 0), 33);
+}
+
+// The save table: every kind of bad save met so far, with what opening it must give.
+// `make` builds it at the path and returns whatever must stay alive meanwhile (a lock holder).
+struct BadSave {
+    const char* name;
+    std::function<std::shared_ptr<void>(const std::string& save)> make;
+    StoreStatus expected;
+    const char* message;  // a part of the message; "" when there is none
+};
+
+// An int row holding text, an int beyond 32 bits, a string row holding bytes: all in our schema.
+void MakeSaveWithOddRows(const std::string& path) {
+    MakeDatabase(path, (std::string(kOurTable) +
+                        "INSERT INTO kv VALUES ('TotalCash', 'int', 'lots'), ('rate', 'int', 1099511627776),"
+                        " ('SoundState', 'string', x'ff00fe'), ('StartUTC', 'int', 12);"
+                        "PRAGMA user_version = 1;").c_str());
+}
+
+// Wraps a maker that leaves nothing to hold.
+std::function<std::shared_ptr<void>(const std::string&)> Plain(std::function<void(const std::string&)> make) {
+    return [make](const std::string& save) {
+        make(save);
+        return std::shared_ptr<void>();
+    };
+}
+
+const bool kRoot = geteuid() == 0;  // root writes through permissions
+
+const BadSave kBadSaves[] = {
+    {"truncated", Plain([](const std::string& s) { MakeSaveThen(s, [](std::string& b) { b.resize(b.size() / 2 + 100); }); }),
+     StoreStatus::Recovered, "is damaged"},
+    {"random bytes",
+     Plain([](const std::string& s) {
+         std::string bytes(8192, '\0');
+         uint32_t x = 12345;
+         for (char& c : bytes) c = char((x = x * 1103515245 + 12345) >> 24);
+         WriteFile(s, bytes);
+     }),
+     StoreStatus::Recovered, "is damaged"},
+    {"zero length", Plain([](const std::string& s) { WriteFile(s, ""); }), StoreStatus::Opened, ""},
+    {"foreign schema", Plain(MakeForeignDatabase), StoreStatus::Recovered, "is damaged"},
+    {"no primary key",
+     Plain([](const std::string& s) {
+         MakeDatabase(s, "CREATE TABLE kv(key TEXT NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
+                         "PRAGMA user_version = 1;");
+     }),
+     StoreStatus::Recovered, "not the game's kv table"},
+    {"wrong kinds",
+     Plain([](const std::string& s) {
+         MakeDatabase(s, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL)"
+                         " WITHOUT ROWID; INSERT INTO kv VALUES ('TotalCash', 'float', 2.5); PRAGMA user_version = 1;");
+     }),
+     StoreStatus::Recovered, "not the game's kv table"},
+    {"NULLs",
+     Plain([](const std::string& s) {
+         MakeDatabase(s, "CREATE TABLE kv(key TEXT PRIMARY KEY, kind TEXT, value) WITHOUT ROWID;"
+                         "INSERT INTO kv VALUES ('TotalCash', NULL, NULL); PRAGMA user_version = 1;");
+     }),
+     StoreStatus::Recovered, "not the game's kv table"},
+    {"rows out of key order with NULLs under our schema (found by fuzzing)",
+     Plain([](const std::string& s) {
+         WriteFile(s, ReadFile(LAYOVER_TEST_DATA_DIR "/saves/rows_out_of_key_order_with_nulls.db"));
+     }),
+     StoreStatus::Recovered, "integrity check"},
+    {"out-of-range and mistyped values (read as defaults, see below)", Plain(MakeSaveWithOddRows), StoreStatus::Opened,
+     ""},
+    {"a locked file (a tool's exclusive lock)",
+     [](const std::string& s) {
+         OpenClean(s).SetInt("TotalCash", 8);
+         auto tool = std::make_shared<OtherConnection>(s);
+         tool->Exec("PRAGMA journal_mode = DELETE");
+         tool->Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM kv;");
+         return std::shared_ptr<void>(tool);
+     },
+     StoreStatus::Volatile, "database is locked"},
+    {"held by another running game",
+     [](const std::string& s) { return std::shared_ptr<void>(std::make_shared<KeyValueStore>(OpenClean(s))); },
+     StoreStatus::InUse, "in use by another running process"},
+    {"in a read-only directory",
+     Plain([](const std::string& s) {
+         OpenClean(s).SetInt("TotalCash", 8);
+         fs::permissions(fs::path(s).parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+     }),
+     kRoot ? StoreStatus::Opened : StoreStatus::Volatile, kRoot ? "" : "progress made now will not be kept"},
+    {"a directory", Plain([](const std::string& s) { fs::create_directory(s); }), StoreStatus::Volatile, "a directory"},
+    {"a FIFO", Plain([](const std::string& s) { mkfifo(s.c_str(), 0644); }), StoreStatus::Volatile, "a FIFO"},
+};
+
+size_t FileCount(const fs::path& folder) {
+    return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(KeyValueStore, EveryKindOfBadSaveHasItsOutcome) {
+    for (const BadSave& bad : kBadSaves) {
+        SCOPED_TRACE(bad.name);
+        TempFolder folder;
+        const std::string save = folder / "saves/save.db";
+        fs::create_directories(folder / "saves");
+        const std::shared_ptr<void> holder = bad.make(save);
+        const size_t filesBefore = FileCount(folder / "saves");
+
+        StoreOpenResult result = KeyValueStore::Open(save);
+        EXPECT_EQ(result.status, bad.expected) << Describe(result);
+        if (*bad.message) {
+            EXPECT_THAT(result.messages, Contains(testing::AllOf(HasSubstr(save), HasSubstr(bad.message))));
+        } else {
+            EXPECT_TRUE(result.messages.empty()) << Describe(result);
+        }
+        if (bad.expected == StoreStatus::InUse) {
+            EXPECT_FALSE(result.store.has_value());
+            continue;
+        }
+        ASSERT_TRUE(result.store.has_value());
+        // Whatever it was, the game plays on a store that works.
+        result.store->SetInt("TotalCash", 4);
+        EXPECT_EQ(result.store->GetInt("TotalCash", 0), 4);
+        if (bad.expected == StoreStatus::Recovered) {
+            EXPECT_EQ(AsideSaves(folder / "saves").size(), 1u);
+        } else {
+            EXPECT_TRUE(AsideSaves(folder / "saves").empty()) << "a save that may be fine was moved";
+        }
+        if (bad.expected == StoreStatus::Volatile) {
+            EXPECT_EQ(FileCount(folder / "saves"), filesBefore) << "files were made";
+        }
+    }
+}
+
+TEST(KeyValueStore, OddValuesInAGoodSaveReadAsDefaultsAndSpoilNothingElse) {
+    TempFolder folder;
+    const std::string save = folder / "save.db";
+    MakeSaveWithOddRows(save);
+    KeyValueStore store = OpenClean(save);
+    EXPECT_EQ(store.GetInt("TotalCash", -1), -1);
+    EXPECT_EQ(store.GetInt("rate", -1), -1);
+    EXPECT_EQ(store.GetInt("StartUTC", 0), 12);
+    EXPECT_EQ(store.GetString("SoundState", "On"), std::string("\xff\0\xfe", 3));
 }
 
 }  // namespace

@@ -189,6 +189,44 @@ TEST_F(ScreensTest, ATextFieldKeepsToItsMaximumLength) {
     EXPECT_EQ(input->text, "Term");
 }
 
+TEST_F(ScreensTest, ATextFieldKeepsCharactersBeyondTheBasicPlaneWhole) {
+    auto* input = Add<TextInput>(root, "Name", {800, 130});
+    input->text = "\u6771\U0001F6EB";  // a preset with a plane-1 character
+    kit.Frame();
+    Tap(Centre(*input));
+    kit.Type("\U0001F600!");
+    kit.Frame();
+    EXPECT_EQ(input->text, "\u6771\U0001F6EB\U0001F600!");
+    for (int i = 0; i < 2; ++i) {
+        kit.KeyEvent(Key::Backspace, true);
+        kit.Frame();
+        kit.KeyEvent(Key::Backspace, false);
+        kit.Frame();
+    }
+    EXPECT_EQ(input->text, "\u6771\U0001F6EB") << "one backspace takes one whole emoji";
+}
+
+TEST_F(ScreensTest, ATextFieldCountsItsMaximumLengthInBytesOfTheRealText) {
+    auto* input = Add<TextInput>(root, "Name", {800, 130});
+    input->maxLength = 9;
+    kit.Frame();
+    Tap(Centre(*input));
+    kit.Type("\U0001F600\U0001F600\U0001F600");  // 12 bytes, 9 as the editor holds them
+    kit.Frame();
+    EXPECT_EQ(input->text, "\U0001F600\U0001F600");
+}
+
+TEST_F(ScreensTest, APresetWithBrokenUtf8IsMendedAndTheNextKeystrokeKept) {
+    auto* input = Add<TextInput>(root, "Name", {800, 130});
+    input->text = "ab\xff\xc3";
+    kit.Frame();
+    EXPECT_EQ(input->text, "ab\uFFFD\uFFFD");
+    Tap(Centre(*input));
+    kit.Type("c");
+    kit.Frame();
+    EXPECT_EQ(input->text, "ab\uFFFD\uFFFDc");
+}
+
 TEST_F(ScreensTest, AToggleFlipsOnClickAndReportsItsNewState) {
     auto* toggle = Add<Toggle>(root, "Sound", {180, 96});
     std::vector<bool> states;

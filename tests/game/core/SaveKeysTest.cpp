@@ -80,6 +80,8 @@ TEST(SaveKeys, TheLayoutKnowsItsKeysAndNothingElse) {
         {"totalCash", std::nullopt},                     {"player0", std::nullopt},
         {"player07", std::nullopt},                      {"Restaurant_Speed", std::nullopt},
         {"Restaurant Table1_workers", std::nullopt},     {"Restaurant Table2", std::nullopt},
+        {"MusicState", engine::ValueKind::String},       {"FrameRate", engine::ValueKind::Int},
+        {"ChosenCharacter", engine::ValueKind::Int},     {"chosenCharacter", std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);

@@ -368,3 +368,29 @@ TEST(Payout, AFullWalletStopsAtTheLargestAmount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Payment, EveryStepStoresTheWalletAndTheRemainingPriceTogether) {
+    for (Target target : {Target::Bed, Target::Object}) {
+        SCOPED_TRACE(Name(target));
+        GameWorld world;
+        Ward ward(world, 50, 30);
+        game::PlayerController& p = *ward.player;
+        const std::string key = target == Target::Bed ? "Ward Bed1_remainPrice" : "Ward Door_remainPrice";
+        if (target == Target::Bed)
+            p.StartRoutine(p.UnlockBed(ward.bed));
+        else
+            p.StartRoutine(p.UnlockObject(ward.door));
+        // Whenever the process might die, the save holds no cash that was already paid in.
+        for (int frame = 0; frame < 40; ++frame) {
+            const int32_t paidIn = 50 - world.store.GetInt(key, 50);
+            EXPECT_EQ(world.store.GetInt("TotalCash", -1) + paidIn, 30) << "frame " << frame;
+            world.Step();
+        }
+        EXPECT_EQ(world.store.GetInt(key, -1), 20);
+        EXPECT_EQ(world.store.GetInt("TotalCash", -1), 0);
+    }
+}
+
+}  // namespace
