@@ -42,6 +42,7 @@ bool EnvFlag(const char* name) {
 engine::WindowOptions WindowOptionsFor(const WindowedRunOptions& options) {
     engine::WindowOptions w;
     w.size = options.windowSize;
+    w.fitToDisplay = options.fitToDisplay;
     w.fullscreen = options.fullscreen;
     const bool gles = options.gles || EnvFlag("LAYOVER_GLES") || engine::browser::Running();  // WebGL 2 is ES 3.0
     w.gl = gles ? engine::GlRequest::Gles : engine::GlRequest::Auto;
@@ -59,7 +60,9 @@ public:
     int Start();
 
 private:
+#ifdef __EMSCRIPTEN__
     void Loop();
+#endif
     bool OpenGraphics(engine::Window::OpenResult opened);
     void StartUi();
     bool HandleEvents();
@@ -97,8 +100,7 @@ private:
 int Run::Start() {
     engine::Window::OpenResult opened = engine::Window::Open(WindowOptionsFor(options_));
     if (opened.noDisplay) {
-        std::cerr << "layover: no display to open a window on (" << opened.error
-                  << "); to play without one run: layover --headless --seconds 30 --report\n";
+        std::cerr << "layover: no display to open a window on (" << opened.error << "); " << kNoDisplayAdvice << "\n";
         return kWindowedExitNoDisplay;
     }
     if (!OpenGraphics(std::move(opened))) return kWindowedExitNoGraphics;
@@ -120,15 +122,15 @@ int Run::Start() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
 // One turn of the browser's frame callback.
 void Run::Loop() {
     const int code = HandleEvents() ? Frame() : kGoOn;
     if (code < 0) return;  // a timed run goes on in a page
-#ifdef __EMSCRIPTEN__
     engine::Log::Warning("the game stopped with code " + std::to_string(code));
     emscripten_cancel_main_loop();
-#endif
 }
+#endif
 
 bool Run::OpenGraphics(engine::Window::OpenResult opened) {
     if (!opened.window) {

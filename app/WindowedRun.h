@@ -19,6 +19,10 @@ class Screens;
 /// Exit codes of a windowed run (0 is a normal quit or a saved screenshot).
 inline constexpr int kWindowedExitBadContent = 4;  ///< a scene load failed mid-run (same as the headless run)
 inline constexpr int kWindowedExitNoDisplay = 5;   ///< no display to open a window on
+/// What the no-display message tells the player to do instead.
+inline constexpr const char* kNoDisplayAdvice =
+    "to play without one run: scripts/play --headless --seconds 600 --report, "
+    "or give it a virtual display: xvfb-run -s \"-screen 0 1280x720x24\" scripts/play";
 inline constexpr int kWindowedExitNoGraphics = 6;  ///< no usable GL 3.3 core / GLES 3.0 context
 inline constexpr int kWindowedExitScreenshot = 7;  ///< the screenshot could not be written
 
@@ -76,6 +80,7 @@ struct WindowedRunOptions {
     std::string contentDir;                  ///< where relative texture and image paths are looked up
     glm::ivec2 windowSize{1280, 720};        ///< [points]; 720x1280 for a phone held upright
     bool fullscreen = false;                 ///< start in desktop fullscreen (F11 toggles)
+    bool fitToDisplay = false;               ///< shrink the window, keeping its shape, to fit a smaller display
     bool gles = false;                       ///< ask for OpenGL ES 3.0 (also when LAYOVER_GLES=1)
     std::string screenshotPath;              ///< when set: run `screenshotAfter` game seconds, save a PNG, exit
     double screenshotAfter = 0.0;            ///< [game seconds] [Limit: >= 0]

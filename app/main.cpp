@@ -147,6 +147,7 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const engine
     run.scenes = &scenes;
     run.contentDir = content;
     run.windowSize = options.portrait ? glm::ivec2(720, 1280) : glm::ivec2(1280, 720);
+    run.fitToDisplay = options.portrait;  // a phone held upright is taller than most desktop screens
     run.fullscreen = options.fullscreen;
     run.gles = options.gles;
     run.screenshotPath = options.screenshotPath;
@@ -199,14 +200,21 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before the save is opened: a launch that cannot start leaves no save behind.
+    if (!options->headless && !engine::Window::HasDisplay()) {
+        std::cerr << "layover: no display to open a window on; " << kNoDisplayAdvice << "\n";
+        return kWindowedExitNoDisplay;
+    }
+    // A screenshot is a look at the game, not play: it keeps nothing unless given a save.
+    const bool throwAway = !options->screenshotPath.empty() && options->savePath.empty();
     const std::string savePath = !options->savePath.empty() ? options->savePath
                                  : engine::browser::Running() ? engine::browser::SavePath()
                                                               : engine::KeyValueStore::DefaultSavePath();
-    engine::StoreOpenResult opened = savePath.empty() ? engine::StoreOpenResult{engine::StoreStatus::Volatile,
-                                                                               engine::KeyValueStore::InMemory(),
-                                                                               {"no home folder for the save: "
-                                                                                "progress will not be kept"}}
-                                                      : engine::KeyValueStore::Open(savePath);
+    engine::StoreOpenResult opened =
+        throwAway ? engine::StoreOpenResult{engine::StoreStatus::Volatile, engine::KeyValueStore::InMemory(), {}}
+        : savePath.empty() ? engine::StoreOpenResult{engine::StoreStatus::Volatile, engine::KeyValueStore::InMemory(),
+                                                     {"no home folder for the save: progress will not be kept"}}
+                           : engine::KeyValueStore::Open(savePath);
     for (const std::string& message : opened.messages) engine::Log::Warning(message);
     if (opened.status == engine::StoreStatus::InUse) return kExitSaveInUse;
     engine::KeyValueStore& store = *opened.store;
@@ -218,11 +226,6 @@ int main(int argc, char** argv) {
     engine::AppHooks hooks;
     RegisterAllHooks(hooks);
 
-    if (!options->headless && !engine::Window::HasDisplay()) {
-        std::cerr << "layover: no display to open a window on; to play without one run: "
-                     "layover --headless --seconds 30 --report\n";
-        return kWindowedExitNoDisplay;
-    }
     const std::string content = ContentDir(*options);
     // Made before the scenes so it outlives every one of them; headless runs open no device.
     std::unique_ptr<engine::AudioEngine> audio = options->headless ? engine::AudioEngine::Silent(content + "/sounds")

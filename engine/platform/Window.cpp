@@ -132,13 +132,24 @@ int Window::Sdl::PointerOf(SDL_FingerID finger, bool release) {
     return id;
 }
 
+glm::ivec2 Window::FitInside(glm::ivec2 size, glm::ivec2 room) {
+    constexpr int kFrameMargin = 48;  // title bar and borders the usable area does not count [points]
+    if (size.x <= 0 || size.y <= 0 || room.x <= kFrameMargin || room.y <= kFrameMargin) return size;
+    const double scale = std::min({1.0, static_cast<double>(room.x - kFrameMargin) / size.x,
+                                   static_cast<double>(room.y - kFrameMargin) / size.y});
+    return {static_cast<int>(size.x * scale), static_cast<int>(size.y * scale)};
+}
+
 bool Window::Sdl::TryContext(const WindowOptions& options, bool gles, std::string& error) {
     SetContextAttributes(gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    glm::ivec2 size = options.size;
+    SDL_Rect usable{};
+    if (options.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0) size = FitInside(size, {usable.w, usable.h});
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(options.size.x, 1), std::max(options.size.y, 1), flags);
+                              std::max(size.x, 1), std::max(size.y, 1), flags);
     if (window) context = SDL_GL_CreateContext(window);
     if (context) return true;
     error += std::string(error.empty() ? "" : "; ") + (gles ? "OpenGL ES 3.0: " : "OpenGL 3.3 core: ") + SDL_GetError();

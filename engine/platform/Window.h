@@ -30,6 +30,7 @@ struct WindowOptions {
     bool vsync = true;
     std::string videoDriver;     ///< SDL video driver to use ("offscreen" for tests); "" for SDL's own choice
     bool allowHeadlessDriver = false;  ///< accept SDL's "offscreen"/"dummy" drivers (otherwise they mean: no display)
+    bool fitToDisplay = false;   ///< shrink `size`, keeping its shape, until it fits the display's usable area
 };
 
 /// A resizable SDL window with a GL context current on it, and its event pump.
@@ -45,6 +46,10 @@ public:
         std::string error;      ///< why it failed, for a message; empty on success
         bool noDisplay = false; ///< failed because there is no display at all
     };
+
+    /// The largest size of the shape of `size` that fits in `room` less a margin
+    /// for the window's frame; `size` itself when it fits or `room` is empty. [points]
+    static glm::ivec2 FitInside(glm::ivec2 size, glm::ivec2 room);
 
     /// Opens the window and makes its GL context current.
     /// False when this desktop has no display to open a window on (no X, no Wayland, no driver asked for).

@@ -82,11 +82,29 @@ TEST(LayoverExe, DumpNavWritesATopViewAndItsText) {
     EXPECT_TRUE(std::filesystem::exists(png + ".txt"));
 }
 
-TEST(LayoverExe, WithoutADisplayTheWindowedGameSaysSoAndNamesTheHeadlessCommand) {
+TEST(LayoverExe, WithoutADisplayTheWindowedGameSaysSoNamesTheCommandsThatWorkAndWritesNoSave) {
+    const std::string save = TempSave("nodisplay.db");
+    std::filesystem::remove(save);
     const ProcessRun run = RunLayover("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(LAYOVER_EXE) +
-                                      " --save " + TempSave("nodisplay.db"));
+                                      " --save " + save);
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find("layover --headless"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("scripts/play --headless"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("xvfb-run"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(save)) << "a launch that could not start made a save";
+}
+
+TEST(LayoverExe, AScreenshotKeepsNoSaveUnlessGivenOne) {
+    const std::string home = TempSave("shot-home");
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::string png = TempSave("throwaway.png");
+    const ProcessRun run = RunLayover("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null XDG_DATA_HOME=" + home +
+                                      " LSAN_OPTIONS=suppressions=" + std::string(LAYOVER_LSAN_SUPPRESSIONS) + " " +
+                                      LAYOVER_EXE + " --scene " + LAYOVER_CONTENT_DIR +
+                                      "/scenes/render_fixture.json --screenshot " + png + " --after 0.2");
+    if (run.output.find("no usable") != std::string::npos) GTEST_SKIP() << "no GL context here: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(home + "/layover/save.db")) << "the screenshot wrote the player's save";
 }
 
 TEST(LayoverExe, ScreenshotOfAWindowedRunShowsTheScene) {

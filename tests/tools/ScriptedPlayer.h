@@ -7,14 +7,17 @@
 //
 //   1. deliver the visitor in its hands (a patient to a free virus bed, a held
 //      passenger to a free security seat, else drop it at a stand);
-//   2. treat a patient on a virus bed, 3. serve a restaurant table,
+//   2. treat a patient on a virus bed,
+//   3. carry a first-aid patient from its seat to a free virus bed,
 //   4. serve a fast-food order, 5. clean a hotel room,
-//   6. carry a first-aid patient from its seat to a free virus bed,
-//   7. take a held passenger off a police gate,
-//   8. bring a passport to a ticket desk whose passenger waits for one.
+//   6. take a held passenger off a police gate,
+//   7. bring a passport to a ticket desk whose passenger waits for one,
+//   8. serve a restaurant table.
 //
 // Serving downstream first keeps the complex flowing: new passengers only come on
-// once the player hands out their passports.
+// once the player hands out their passports. Tables come last: seated guests wait
+// without holding anyone up, and while every table is taken passengers go on to
+// the first-aid room instead.
 
 #include <algorithm>
 #include <array>
@@ -66,8 +69,8 @@ public:
 
     /// Runs the most urgent errand, or waits half a second when nothing waits.
     void Errand() {
-        if (DeliverCarriedVisitor() || TreatBeds(game::BedType::Virus) || TreatBeds(game::BedType::Restaurant) ||
-            ServeFastFood() || CleanRoom() || CarryPatient() || EscortHeld() || BringPassport())
+        if (DeliverCarriedVisitor() || TreatBeds(game::BedType::Virus) || CarryPatient() || ServeFastFood() ||
+            CleanRoom() || EscortHeld() || BringPassport() || TreatBeds(game::BedType::Restaurant))
             return;
         game_.StepSeconds(0.5);
     }

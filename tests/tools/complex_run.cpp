@@ -18,6 +18,8 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavWorld.h"
 #include "game/areas/Block.h"
 #include "game/areas/ObjectLock.h"
 #include "game/stations/Bed.h"
@@ -52,15 +54,15 @@ public:
         std::map<const game::Customer*, Entry> next;
         for (game::Customer* c : All<game::Customer>(scene)) {
             const glm::vec3 at = c->Object().Position();
-            Entry e{at, now, c->CurrentNavTarget(), false};
+            Entry e{at, now, c->CurrentNavTarget(), kNoJam};
             auto old = entries_.find(c);
             if (old != entries_.end() && !WaitsForThePlayer(*c) && glm::distance(old->second.at, at) < kProgressDistance)
                 e = old->second;
-            if (now - e.since > kStillSeconds && !e.reported) {
-                e.reported = true;
+            if (now - e.since > kStillSeconds && e.jam == kNoJam) {
+                e.jam = jams.size();
                 jams.push_back(Jam{at, e.since, e.target});
             }
-            if (e.reported) jams.back().until = now;  // the latest jam of this visitor runs on
+            if (e.jam != kNoJam) jams[e.jam].until = now;  // this visitor's jam runs on
             longest = std::max(longest, now - e.since);
             next[c] = e;
         }
@@ -81,31 +83,33 @@ private:
         glm::vec3 at;
         double since;
         std::string target;
-        bool reported;
+        size_t jam;  // its entry in `jams` once it has stood too long
     };
+    static constexpr size_t kNoJam = static_cast<size_t>(-1);
     std::map<const game::Customer*, Entry> entries_;
 };
 
 // Every station must be in exactly one of its lists, or reserved by a visitor
-// walking to it or standing at it.
+// walking to it or standing at it. (A visitor keeps the key of its last station
+// while it walks elsewhere; only one heading for the station or standing at it
+// holds it.)
 class ListCheck {
 public:
     void Check(engine::Scene& scene, double now) {
-        std::multiset<std::string> reserved;
-        for (game::Customer* c : All<game::Customer>(scene)) reserved.insert(c->CurrentNavTarget());
+        visitors_ = All<game::Customer>(scene);
         const game::SpawnManager& spawner = *game::SpawnManager::In(scene);
         for (game::Officer* o : All<game::Officer>(scene))
-            Expect(now, o->dataKey, Count(o->block, &game::Block::waitingOfficers, o), reserved);
+            Expect(now, o->dataKey, o->GetAITarget(), Count(o->block, &game::Block::waitingOfficers, o));
         for (game::Police* p : All<game::Police>(scene))
-            Expect(now, p->dataKey, Count(p->block, &game::Block::waitingPolices, p), reserved);
+            Expect(now, p->dataKey, p->GetAITarget(), Count(p->block, &game::Block::waitingPolices, p));
         for (game::SittingTrigger* s : All<game::SittingTrigger>(scene))
-            Expect(now, s->dataKey, Count(s->block, &game::Block::waitingChairs, s) + Count(s->block, &game::Block::usedChairs, s),
-                   reserved);
+            Expect(now, s->dataKey, s->GetAITarget(),
+                   Count(s->block, &game::Block::waitingChairs, s) + Count(s->block, &game::Block::usedChairs, s));
         for (game::Bed* b : All<game::Bed>(scene)) {
             if (!b->bed || !b->bed->ActiveInHierarchy()) continue;  // still locked
             size_t lists = Count(b->block, &game::Block::waitingBeds, b) + Count(b->block, &game::Block::medicatingBeds, b);
             for (const auto& r : spawner.roomsWaitingToClean) lists += r.Get() == b;
-            Expect(now, b->dataKey, lists, reserved);
+            Expect(now, b->dataKey, b->aiTarget.Get(), lists);
         }
         ++checks;
     }
@@ -115,6 +119,8 @@ public:
     std::vector<std::string> examples;
 
 private:
+    std::vector<game::Customer*> visitors_;
+
     template <class List, class T>
     static size_t Count(const engine::Ref<game::Block>& block, List game::Block::*list, const T* station) {
         if (!block) return 0;
@@ -123,9 +129,26 @@ private:
         return n;
     }
 
-    void Expect(double now, const std::string& key, size_t inLists, const std::multiset<std::string>& reserved) {
-        const size_t holders = reserved.count(key);
-        if (inLists + holders == 1) return;
+    // Visitors with the station's key walking to it, and standing at it.
+    std::pair<size_t, size_t> Holders(const std::string& key, const engine::SceneObject* approach) const {
+        constexpr float kNear = 1.5f;  // [m]
+        size_t heading = 0, standing = 0;
+        for (const game::Customer* c : visitors_) {
+            if (c->CurrentNavTarget() != key || !approach) continue;
+            const glm::vec3 at = approach->Position();
+            if (c->myAgent && c->myAgent->Enabled()) heading += glm::distance(c->myAgent->Destination(), at) < kNear;
+            else standing += glm::distance(c->Object().Position(), at) < kNear;
+        }
+        return {heading, standing};
+    }
+
+    // In one list and nobody on the way; or in none and held by the one walking
+    // there or standing there (a visitor left standing at a station it no longer
+    // holds, with nowhere to go, stands beside a free station).
+    void Expect(double now, const std::string& key, const engine::SceneObject* approach, size_t inLists) {
+        const auto [heading, standing] = Holders(key, approach);
+        const size_t holders = heading + standing;
+        if ((inLists == 1 && heading == 0) || (inLists == 0 && holders >= 1 && heading <= 1)) return;
         ++faults;
         if (examples.size() < 8)
             examples.push_back(key + " at " + std::to_string(static_cast<int>(now)) + " s: in " + std::to_string(inLists) +
@@ -212,12 +235,14 @@ int main(int argc, char** argv) {
     double seconds = 7200.0;
     uint64_t seed = 1;
     std::string savePath = tools::RepoDir() + "/tests/tools/all_open_save.json";
+    double dumpAt = -1.0;  // game second at which to draw the navigation (complex_run_nav.png) and list the walkers
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--make-save") return MakeSave(argv[i + 1]);
         if (arg == "--seconds") seconds = std::atof(argv[i + 1]);
         else if (arg == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
         else if (arg == "--save") savePath = argv[i + 1];
+        else if (arg == "--dump-at") dumpAt = std::atof(argv[i + 1]);
         else {
             std::fprintf(stderr, "usage: complex_run [--seconds N] [--seed S] [--save FILE] | --make-save FILE\n");
             return 2;
@@ -246,6 +271,23 @@ int main(int argc, char** argv) {
         if (game.Time() >= nextListCheck) {
             lists.Check(game.Scene(), game.Time());
             nextListCheck += kListCheckPeriod;
+        }
+        if (dumpAt >= 0.0 && game.Time() >= dumpAt) {
+            dumpAt = -1.0;
+            engine::NavWorld& nav = game.Scene().GetSystem<engine::NavWorld>();
+            engine::NavDumpOptions dump;
+            dump.pixelsPerUnit = 40.0f;
+            dump.textPath = "complex_run_nav.txt";
+            nav.DumpTopView("complex_run_nav.png", dump);
+            for (game::Customer* c : All<game::Customer>(game.Scene())) {
+                const glm::vec3 at = c->Object().Position();
+                const glm::vec3 to = c->myAgent ? c->myAgent->Destination() : at;
+                const engine::NavAgent* agent = c->myAgent.Get();
+                const glm::vec3 v = agent ? agent->Velocity() : glm::vec3(0.0f);
+                std::fprintf(stderr, "visitor at %.2f %.2f -> %.2f %.2f target '%s' status %d agent %d path %d pending %d left %.2f v %.2f %.2f\n",
+                             at.x, at.z, to.x, to.z, c->CurrentNavTarget().c_str(), c->status, agent && agent->Enabled(),
+                             agent && agent->HasPath(), agent && agent->PathPending(), agent ? agent->RemainingDistance() : 0.0f, v.x, v.z);
+            }
         }
         if (std::getenv("COMPLEX_RUN_TRACE") && game.frames % 3600 == 0)
             std::fprintf(stderr, "at %.0f s: alive %lld, served %lld, jams %zu\n", game.Time(),

@@ -240,3 +240,21 @@ TEST(FocusPause, ASceneLoadedWhileAwayTakesTheScaleOfTheOneItReplaced) {
 }
 
 }  // namespace
+
+TEST(Window, APhoneShapedWindowShrinksToFitAShorterDisplayKeepingItsShape) {
+    struct Case {
+        glm::ivec2 size, room, expected;
+    };
+    const Case cases[] = {
+        {{720, 1280}, {1280, 800}, {423, 752}},    // a laptop screen: the upright phone is cut down to its height
+        {{720, 1280}, {2560, 1440}, {720, 1280}},  // it fits: unchanged
+        {{1280, 720}, {1024, 600}, {976, 549}},    // lying down, on a small screen
+        {{720, 1280}, {0, 0}, {720, 1280}},        // no display size known
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.room.x << "x" << c.room.y);
+        const glm::ivec2 fit = engine::Window::FitInside(c.size, c.room);
+        EXPECT_EQ(fit, c.expected);
+        EXPECT_NEAR(static_cast<double>(fit.x) / fit.y, static_cast<double>(c.size.x) / c.size.y, 0.01);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "game/screens/UiManager.h"
+#include "tests/game/HudBuilders.h"
 #include "tests/game/GameWorld.h"
 #include "tests/game/screens/ShopBuilders.h"
 
@@ -108,7 +109,7 @@ TEST(PlayerShop, AStoredChoiceOfALockedOrMissingCharacterLeavesTheFirstOn) {
 
 TEST(ItemButton, SelectingOneHighlightsItAloneAmongItsSiblingsAndTellsTheDisplay) {
     GameWorld world;
-    auto* hud = world.Scene().CreateObject("Hud")->AddComponent<game::UiManager>();
+    game::UiManager* hud = game_test::AddHud(world.Scene());
     world.store.SetInt("player1", 1);
     world.store.SetInt("player3", 1);
     ShopScene s(world.Scene(), 4);
