@@ -17,8 +17,8 @@ void DocumentSpawn::RegisterFields(engine::Fields<DocumentSpawn>& f) {
     f.Add("officerAnimator", &DocumentSpawn::officerAnimator);
     f.Add("documentList", &DocumentSpawn::documentList);
     f.Add("cashList", &DocumentSpawn::cashList);
-    f.Add("documentTemplate", &DocumentSpawn::documentTemplate);
-    f.Add("cashTemplate", &DocumentSpawn::cashTemplate);
+    f.Required("documentTemplate", &DocumentSpawn::documentTemplate);
+    f.Add("cashTemplate", &DocumentSpawn::cashTemplate);  // a spawning desk keeps no cash pile
     f.Add("maxDocument", &DocumentSpawn::maxDocument);
     f.Add("autoSpawn", &DocumentSpawn::autoSpawn);
 }
@@ -33,7 +33,7 @@ glm::vec3 DocumentSpawn::GetLastPosition() const {
 }
 
 void DocumentSpawn::AddToLast() {
-    if (IsFull() || !documentTemplate) return;
+    if (IsFull()) return;
     AddEntry(documentList, *documentTemplate, kDocumentStep);
 }
 

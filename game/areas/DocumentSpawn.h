@@ -50,8 +50,8 @@ public:
     engine::Ref<engine::Animator> officerAnimator;                 ///< optional clerk; bool "Work"
     std::vector<engine::Ref<engine::SceneObject>> documentList;    ///< the document pile, bottom first
     std::vector<engine::Ref<engine::SceneObject>> cashList;        ///< the cash pile, bottom first
-    engine::Ref<engine::SceneObject> documentTemplate;             ///< placement of the bottom document
-    engine::Ref<engine::SceneObject> cashTemplate;                 ///< placement of the bottom note; where documents land
+    engine::Ref<engine::SceneObject> documentTemplate;             ///< required: placement of the bottom document
+    engine::Ref<engine::SceneObject> cashTemplate;                 ///< placement of the bottom note; where documents land; officer desks only
     int32_t maxDocument = 100;                                     ///< most documents in the pile [Limit: >= 0]
     bool autoSpawn = false;                                        ///< true: the pile grows by itself; false: officer desk
     bool isOfficerWorking = false;                                 ///< last value written to "Work"

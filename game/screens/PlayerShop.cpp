@@ -12,9 +12,9 @@
 namespace game {
 
 void PlayerShop::RegisterFields(engine::Fields<PlayerShop>& f) {
-    f.Add("characterButtons", &PlayerShop::characterButtons);
-    f.Add("playerColor", &PlayerShop::playerColor);
-    f.Add("shoeColor", &PlayerShop::shoeColor);
+    f.Required("characterButtons", &PlayerShop::characterButtons);
+    f.Required("playerColor", &PlayerShop::playerColor);
+    f.Required("shoeColor", &PlayerShop::shoeColor);
     f.Add("Previewcam", &PlayerShop::Previewcam);
     f.Add("shopPanel", &PlayerShop::shopPanel);
     f.Add("openButton", &PlayerShop::openButton);
@@ -94,8 +94,8 @@ void PlayerShop::Dress(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= characterButtons.size()) return;
     worn_ = index;
     if (const CharacterLook* look = LookOf(index)) {
-        if (playerColor) look->PaintOutfit(*playerColor);
-        if (shoeColor) look->PaintShoes(*shoeColor);
+        look->PaintOutfit(*playerColor);
+        look->PaintShoes(*shoeColor);
         if (Previewcam) {
             look->PaintOutfit(*Previewcam);
             look->PaintShoes(*Previewcam);

@@ -39,9 +39,9 @@ public:
     /// The child of an entry shown while it is locked.
     static constexpr std::string_view kLockName = "Lock";
 
-    std::vector<engine::Ref<engine::SceneObject>> characterButtons;  ///< one entry per character, index 0 first
-    engine::Ref<engine::SceneObject> playerColor;   ///< the player's model: shirt, sleeves, trousers and cap
-    engine::Ref<engine::SceneObject> shoeColor;     ///< the player's model: shoes
+    std::vector<engine::Ref<engine::SceneObject>> characterButtons;  ///< required: one entry per character, index 0 first
+    engine::Ref<engine::SceneObject> playerColor;   ///< required: the player's model: shirt, sleeves, trousers and cap
+    engine::Ref<engine::SceneObject> shoeColor;     ///< required: the player's model: shoes
     engine::Ref<engine::SceneObject> Previewcam;    ///< the shop's large preview of the character worn
     engine::Ref<engine::SceneObject> shopPanel;     ///< optional; shown by `openButton`, hidden by `closeButton`
     engine::Ref<engine::Button> openButton;         ///< optional head-up display button
