@@ -12,6 +12,9 @@
 #include "game/effects/Sound.h"
 #include "game/effects/SoundHapticManager.h"
 #include "game/effects/WaterPropertyBlockSetter.h"
+#include "game/mining/Manufacture.h"
+#include "game/mining/Server.h"
+#include "game/mining/ServerRack.h"
 #include "game/player/CarryHolder.h"
 #include "game/player/CarryPerson.h"
 #include "game/player/PlayerCameraFollow.h"
@@ -22,7 +25,11 @@
 #include "game/screens/PlayerShop.h"
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/SettingMenu.h"
+#include "game/screens/UiBank.h"
 #include "game/screens/UiManager.h"
+#include "game/screens/UiStaking.h"
+#include "game/screens/UiSwap.h"
+#include "game/screens/UiTokenPanels.h"
 #include "game/screens/UiUpgrade.h"
 #include "game/screens/UiWorker.h"
 #include "game/stations/Bed.h"
@@ -52,8 +59,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Clean>();
     registry.Register<SpawnManager>();
     registry.Register<RedLight>();
+    registry.Register<Manufacture>();
+    registry.Register<ServerRack>();
+    registry.Register<Server>();
     registry.Register<UiManager>();
     registry.Register<UiWorker>();
+    registry.Register<UiSwap>();
+    registry.Register<UiBank>();
+    registry.Register<UiStaking>();
+    registry.Register<UiTokenPanels>();
     registry.Register<UiUpgrade>();
     registry.Register<RateUsDialog>();
     registry.Register<MainMenu>();

@@ -76,6 +76,22 @@ void TextInput::RegisterFields(Fields<TextInput>& f) {
     f.Add("fontSize", &TextInput::fontSize);
     f.Add("cornerRadius", &TextInput::cornerRadius);
     f.Add("maxLength", &TextInput::maxLength);
+    f.Add("content", &TextInput::content);
+}
+
+std::string FilterFieldText(TextContent content, std::string_view text) {
+    if (content == TextContent::Any) return std::string(text);
+    std::string kept;
+    bool point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            kept += c;
+        } else if (content == TextContent::Decimal && (c == '.' || c == ',') && !point) {
+            kept += '.';
+            point = true;
+        }
+    }
+    return kept;
 }
 
 void Toggle::RegisterFields(Fields<Toggle>& f) {

@@ -34,6 +34,23 @@ struct EnumNames<TextAlign> {
         {TextAlign::Left, "Left"}, {TextAlign::Center, "Center"}, {TextAlign::Right, "Right"}};
 };
 
+/// What a text field accepts; typed characters it cannot hold are dropped as they arrive.
+enum class TextContent {
+    Any,      ///< any text
+    Integer,  ///< digits only
+    Decimal,  ///< digits and one decimal point; a typed "," becomes "."
+};
+
+template <>
+struct EnumNames<TextContent> {
+    static constexpr std::pair<TextContent, std::string_view> kMembers[] = {
+        {TextContent::Any, "Any"}, {TextContent::Integer, "Integer"}, {TextContent::Decimal, "Decimal"}};
+};
+
+/// `text` with what `content` does not accept left out: for Decimal every point
+/// after the first (and a "," counts as a point).
+std::string FilterFieldText(TextContent content, std::string_view text);
+
 /// The kinds of screen widget, for the screens' drawing and input.
 enum class WidgetKind { Panel, Label, Button, Image, TextInput, Toggle };
 
@@ -173,13 +190,14 @@ public:
     static constexpr std::string_view kTypeName = "TextInput";
     static void RegisterFields(Fields<TextInput>& f);
 
-    std::string text;                            ///< The value, UTF-8; writable while not being edited.
+    std::string text;                            ///< The value, UTF-8; a write while it is edited ends the editing.
     std::string placeholder;                     ///< Shown greyed while the value is empty.
     Color color{1.0f, 1.0f, 1.0f, 1.0f};         ///< Field fill, display RGBA.
     Color textColor{0.17f, 0.18f, 0.26f, 1.0f};  ///< Text colour, display RGBA.
     float fontSize = 44.0f;                      ///< Glyph height, reference pixels. [Limit: > 0]
     float cornerRadius = 24.0f;                  ///< Corner rounding, reference pixels. [Limit: >= 0]
     int32_t maxLength = 32;                      ///< Longest value in bytes. [Limit: 1..1024]
+    TextContent content = TextContent::Any;      ///< What typing may put into the value.
 
     /// Fired with the new value after each edit, while the screens build the frame.
     Event<const std::string&> onValueChanged;
@@ -192,6 +210,8 @@ public:
 private:
     friend class detail::ScreenBuilder;
     bool editing_ = false;
+    std::string built_;        // the value as the last frame's editing left it
+    uint32_t generation_ = 0;  // part of the field's identity for the editor; a new one drops the keyboard
 };
 
 /// A two-state switch drawn with one of two images (or a pill switch when none

@@ -41,6 +41,7 @@ void ObjectLock::Unlock() {
     ShowUnlockedLook(lockObj.Get(), holderObj.Get(), blockObj.Get());
     save::WriteUnlocked(GetScene().Store(), dataKey);
     RequestVibration(GetScene());
+    onUnlock.Fire();
 }
 
 int32_t ObjectLock::PaymentStep() const { return PaymentStepAt(unlockPrice, 100); }

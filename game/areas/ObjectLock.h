@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Event.h"
 #include "game/areas/Unlockable.h"
 
 namespace engine {
@@ -31,6 +32,9 @@ public:
     engine::Ref<engine::SceneObject> blockObj;    ///< optional content, shown once unlocked
     int32_t unlockPrice = 0;                      ///< cash; replaced at start by the stored remaining price
     engine::Ref<engine::WorldLabel> unlockText;   ///< optional; "$" and the remaining price
+    /// Fired once by the unlock step, after the flag is stored: what the lock opens
+    /// (a server machine, a rack) starts working without waiting for the next scene start.
+    engine::Event<> onUnlock;
 
     /// True when the lock is set and hidden; else when the content is set, whether it is shown.
     bool IsUnlock() const;

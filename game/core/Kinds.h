@@ -35,6 +35,7 @@ enum class PlayerCarryObjType : int32_t {
     Hamburger = 14,
     Cola = 15,
     Donut = 16,
+    Server = 17,  ///< a server bought at the server machine, on its way to a rack
 };
 
 /// Which service a visitor is headed for (`Customer::CustomerType`); also a seat's kind
@@ -86,7 +87,7 @@ struct EnumNames<game::PlayerCarryObjType> {
         {E::Passport, "Passport"},   {E::Beef, "Beef"},
         {E::Sushi, "Sushi"},         {E::Pizza, "Pizza"},
         {E::Hamburger, "Hamburger"}, {E::Cola, "Cola"},
-        {E::Donut, "Donut"},
+        {E::Donut, "Donut"},         {E::Server, "Server"},
     };
 };
 

@@ -30,6 +30,9 @@ inline constexpr std::string_view kCleanTrigger = "CleanTrigger";
 inline constexpr std::string_view kReceptionTrigger = "ReceptionTrigger";
 inline constexpr std::string_view kSecurityTrigger = "SecurityTrigger";
 inline constexpr std::string_view kExitTrigger = "ExitTrigger";
+inline constexpr std::string_view kServerOutTrigger = "ServerOutTrigger";  ///< a server machine's output pad
+inline constexpr std::string_view kRackTrigger = "RackTrigger";            ///< the front of a server rack
+inline constexpr std::string_view kCoinTrigger = "CoinTrigger";            ///< a rack's coin stack
 }  // namespace volumes
 
 /// Children looked up by name among a parent's direct children.

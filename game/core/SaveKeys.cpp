@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+
+#include "engine/platform/Log.h"
 
 namespace game::save {
 
@@ -106,6 +109,30 @@ void WriteActivedCount(engine::KeyValueStore& store, std::string_view rackKey, i
     store.SetInt(Join(rackKey, kActivedCount), count);
 }
 
+int32_t ReadServerRemain(const engine::KeyValueStore& store, std::string_view machineKey, int32_t serverPrice) {
+    return store.GetInt(Join(machineKey, kServerRemain), serverPrice);
+}
+void WriteServerRemain(engine::KeyValueStore& store, std::string_view machineKey, int32_t price) {
+    store.SetInt(Join(machineKey, kServerRemain), price);
+}
+
+float ReadTokens(const engine::KeyValueStore& store, std::string_view key) {
+    const std::string text = store.GetString(key, "0");
+    float amount = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
+    const bool whole = error == std::errc() && end == text.data() + text.size();
+    if (whole && std::isfinite(amount) && amount >= 0.0f) return amount;
+    engine::Log::Warning("save: \"" + std::string(key) + "\" holds \"" + text +
+                         "\", which is not a token amount; reading 0");
+    return 0.0f;
+}
+
+void WriteTokens(engine::KeyValueStore& store, std::string_view key, float amount) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, amount);  // shortest round-trip form
+    store.SetString(key, error == std::errc() ? std::string(text, end) : std::string("0"));
+}
+
 bool ReadSoundOn(const engine::KeyValueStore& store) { return ReadSwitch(store, kSoundState); }
 void WriteSoundOn(engine::KeyValueStore& store, bool on) { store.SetString(kSoundState, on ? kOn : kOff); }
 bool ReadHapticOn(const engine::KeyValueStore& store) { return ReadSwitch(store, kHapticState); }
@@ -133,10 +160,11 @@ std::optional<engine::ValueKind> LayoutKindOf(std::string_view key, const std::v
                                               const std::vector<std::string>& stationKeys) {
     using engine::ValueKind;
     if (key == kSoundState || key == kHapticState || key == kMusicState) return ValueKind::String;
+    if (key == kTotalBtc || key == kStakedBtc || key == kRewardBtc) return ValueKind::String;
     if (key == kTotalCash || key == kStartUtc || key == kRate || IsCharacterKey(key)) return ValueKind::Int;
     if (key == kFrameRate || key == kChosenCharacter) return ValueKind::Int;
     if (IsAreaKey(key, areaKeys)) return ValueKind::Int;
-    if (IsOwnerKey(key, stationKeys, {kRemainPrice, kProgress, kActivedCount})) return ValueKind::Int;
+    if (IsOwnerKey(key, stationKeys, {kRemainPrice, kProgress, kActivedCount, kServerRemain})) return ValueKind::Int;
     return std::nullopt;
 }
 

@@ -22,6 +22,10 @@ inline constexpr std::string_view kProgress = "_progress";             ///< K + 
 inline constexpr std::string_view kWorkers = "_workers";               ///< area K + it, int: staff hired
 inline constexpr std::string_view kUpgradeJoin = "_";                  ///< area K + it + upgrade key, int: level
 inline constexpr std::string_view kActivedCount = "_activedCount";     ///< rack K + it, int: servers on
+inline constexpr std::string_view kServerRemain = "_serverRemain";     ///< machine K + it, int: cash still to pay for the server at its output
+inline constexpr std::string_view kTotalBtc = "TotalBTC";              ///< string, round-trip float: token balance
+inline constexpr std::string_view kStakedBtc = "StakedBTC";            ///< string, round-trip float: tokens staked
+inline constexpr std::string_view kRewardBtc = "RewardBTC";            ///< string, round-trip float: staking reward
 inline constexpr std::string_view kSoundState = "SoundState";          ///< string "On" / "Off"
 inline constexpr std::string_view kHapticState = "HapticState";        ///< string "On" / "Off"
 inline constexpr std::string_view kStartUtc = "StartUTC";              ///< int: seconds since 1970 UTC at first launch
@@ -77,6 +81,17 @@ void WriteUpgradeLevel(engine::KeyValueStore& store, std::string_view areaKey, s
 /// Servers switched on in rack K; 0 at first.
 int32_t ReadActivedCount(const engine::KeyValueStore& store, std::string_view rackKey);
 void WriteActivedCount(engine::KeyValueStore& store, std::string_view rackKey, int32_t count);
+
+/// Cash still to pay for the server waiting at machine K; `serverPrice` until a payment was stored.
+int32_t ReadServerRemain(const engine::KeyValueStore& store, std::string_view machineKey, int32_t serverPrice);
+void WriteServerRemain(engine::KeyValueStore& store, std::string_view machineKey, int32_t price);
+
+/// A token amount stored under `key` ("TotalBTC", "StakedBTC", "RewardBTC") as the
+/// shortest text that reads back as the same float; 0 when never written. A value
+/// that is not such a number (or is negative, infinite or NaN) reads as 0 with a
+/// warning naming the key and the text; the stored text stays until the next write.
+float ReadTokens(const engine::KeyValueStore& store, std::string_view key);
+void WriteTokens(engine::KeyValueStore& store, std::string_view key, float amount);
 
 /// Whether effects and music are on: "SoundState" is exactly "On" (the default).
 bool ReadSoundOn(const engine::KeyValueStore& store);

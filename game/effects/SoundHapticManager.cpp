@@ -132,4 +132,8 @@ void RequestVibration(const engine::Scene& scene) {
     if (SoundHapticManager* manager = SoundHapticManager::In(scene)) manager->Vibrate();
 }
 
+void PlayEffect(const engine::Scene& scene, std::string_view name) {
+    if (SoundHapticManager* manager = SoundHapticManager::In(scene)) manager->Play(name);
+}
+
 }  // namespace game

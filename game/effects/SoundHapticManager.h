@@ -75,5 +75,7 @@ private:
 
 /// Requests one vibration from the manager of `scene`, when there is one.
 void RequestVibration(const engine::Scene& scene);
+/// Plays the effect `name` through the manager of `scene`, when there is one.
+void PlayEffect(const engine::Scene& scene, std::string_view name);
 
 }  // namespace game

@@ -18,8 +18,11 @@
 #include "game/core/Saturate.h"
 #include "game/core/SaveKeys.h"
 #include "game/effects/SoundHapticManager.h"
+#include "game/mining/Manufacture.h"
+#include "game/mining/ServerRack.h"
 #include "game/player/CarryHolder.h"
 #include "game/player/CarryPerson.h"
+#include "game/screens/TokenAmounts.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/UiWorker.h"
 #include "game/stations/Bed.h"
@@ -42,6 +45,10 @@ constexpr float kThrowSeconds = 0.1f;
 constexpr float kThrowHeight = 0.25f;
 constexpr double kThrowDelay = 0.15;
 constexpr float kStackTurnDegrees = 15.0f;
+constexpr float kCoinFlightSeconds = 0.25f;
+constexpr float kRackFlightSeconds = 0.25f;
+constexpr float kRackFlightHeight = 0.4f;
+constexpr float kCoinFlightHeight = 0.6f;
 
 // The start panel holds play until the first tap: until then no pad reacts.
 bool Playing(const engine::Scene& scene) {
@@ -65,6 +72,9 @@ void PlayerController::RegisterFields(engine::Fields<PlayerController>& f) {
 void PlayerController::OnCreate() {
     GetScene().Publish(this);
     GetScene().Publish<Wallet>(this);
+    // Before any start, so that a panel shown at scene start already sees the balances;
+    // a scene loaded without a save (a content check) has none to read.
+    if (GetScene().GetServices().store) LoadTokens();
 }
 
 void PlayerController::OnStart() {
@@ -73,6 +83,20 @@ void PlayerController::OnStart() {
     carryHolder = holder ? &holder->Object() : nullptr;
     cashAmount = save::ReadTotalCash(GetScene().Store());
     StartRoutine(AutoSave());
+}
+
+void PlayerController::LoadTokens() {
+    const engine::KeyValueStore& store = GetScene().Store();
+    btcAmount = save::ReadTokens(store, save::kTotalBtc);
+    btcTVLAmount = save::ReadTokens(store, save::kStakedBtc);
+    btcRewardAmount = save::ReadTokens(store, save::kRewardBtc);
+}
+
+void PlayerController::SaveTokens() {
+    engine::KeyValueStore& store = GetScene().Store();
+    save::WriteTokens(store, save::kTotalBtc, btcAmount);
+    save::WriteTokens(store, save::kStakedBtc, btcTVLAmount);
+    save::WriteTokens(store, save::kRewardBtc, btcRewardAmount);
 }
 
 void PlayerController::OnDestroy() {
@@ -271,6 +295,9 @@ void PlayerController::OnTriggerStay(const engine::TriggerEvent& event) {
     if (!isGetObjects) TryStartPickUp(volume);
     if (event.name == volumes::kBedHolderTrigger && !isUnlockBed) TryStartBedPayment(volume);
     if (event.name == volumes::kObjectTrigger && !isUnlockObj) TryStartObjectPayment(volume);
+    if (event.name == volumes::kServerOutTrigger) TryStartServerPurchase(volume);
+    if (event.name == volumes::kRackTrigger) TryRackServer(volume);
+    if (event.name == volumes::kCoinTrigger && !isCollectCoins) TryStartCoinCollection(volume);
 }
 
 void PlayerController::OnTriggerExit(const engine::TriggerEvent& event) {
@@ -286,6 +313,8 @@ void PlayerController::OnTriggerExit(const engine::TriggerEvent& event) {
             isUnlockBed = false;
             SettleUnlockPad(volume);
         }
+        if (event.name == volumes::kServerOutTrigger) isBuyServer = false;
+        if (event.name == volumes::kCoinTrigger) isCollectCoins = false;
         LeaveStation(event);
     }
     if (event.tag == tags::kTriggerArea) SettlePad(volume);
@@ -324,6 +353,37 @@ void PlayerController::TryStartBedPayment(engine::SceneObject& volume) {
 void PlayerController::TryStartObjectPayment(engine::SceneObject& volume) {
     ObjectLock* lock = volume.GetComponentInParent<ObjectLock>();
     if (lock && lock->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockObject(lock));
+}
+
+void PlayerController::TryStartServerPurchase(engine::SceneObject& volume) {
+    Manufacture* machine = volume.GetComponentInParent<Manufacture>();
+    if (!machine || !machine->IsUnlocked() || !machine->HasServerReady() || CarriedAndIncoming() > 0) return;
+    // A paid server (this payment's last step, or one left paid earlier) goes into free hands.
+    if (machine->RemainingPrice() <= 0) return HandOverServer(*machine);
+    if (cashAmount > 0 && !isBuyServer)
+        StartRoutine(PayIn(engine::Ref<engine::Component>(machine), isBuyServer, latestServerPayment_));
+}
+
+void PlayerController::TryRackServer(engine::SceneObject& volume) {
+    ServerRack* rack = volume.GetComponentInParent<ServerRack>();
+    if (!rack || rack->IsFull() || carryType != CarryObjType::Server || listCarry.empty()) return;
+    engine::Ref<engine::SceneObject> carried = listCarry.back();
+    listCarry.pop_back();
+    RequestVibration(GetScene());
+    engine::SceneObject* model = carried.Get();
+    if (!model) return rack->AddToLast();
+    // The carried server flies into the first empty slot, which switches on as it lands.
+    model->SetParent(nullptr);
+    engine::Ref<ServerRack> into(rack);
+    engine::TweenJump(*model, rack->GetLastPosition(), kRackFlightHeight, 1, kRackFlightSeconds, [carried, into] {
+        DestroyIfAlive(carried);
+        if (into) into->AddToLast();
+    });
+}
+
+void PlayerController::TryStartCoinCollection(engine::SceneObject& volume) {
+    ServerRack* rack = volume.GetComponentInParent<ServerRack>();
+    if (rack && !rack->coinList.empty()) Restart(coinRoutine_, CollectCoins(rack));
 }
 
 void PlayerController::Restart(engine::RoutineId& id, engine::Routine routine) {
@@ -481,6 +541,40 @@ engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, b
         co_await engine::Wait{kPayStepDelay};
     }
     if (ticket == latest) paying = false;  // a newer payment owns the flag now
+}
+
+void PlayerController::HandOverServer(Manufacture& machine) {
+    engine::SceneObject* server = machine.TakeServer();
+    engine::SceneObject* hand = FindTemplate(TextOf(CarryObjType::Server));
+    if (!server) return;
+    // The payment that bought this server may not have woken since its last step; the
+    // machine asks the full price again now, so it must not go on paying for the next one.
+    isBuyServer = false;
+    ++latestServerPayment_;
+    if (hand) {
+        carryType = CarryObjType::Server;
+        LaunchItem(*server, *hand, CarryObjType::Server);
+    }
+    GetScene().Destroy(server);
+    RequestVibration(GetScene());
+}
+
+engine::Routine PlayerController::CollectCoins(engine::Ref<ServerRack> rackRef) {
+    isCollectCoins = true;
+    for (int64_t n = 1; isCollectCoins; ++n) {
+        ServerRack* rack = rackRef.Get();
+        engine::SceneObject* coin = rack ? rack->GetLastCoin() : nullptr;
+        if (!coin) break;
+        btcAmount = RoundTokens(btcAmount + rack->coinValue);
+        SaveTokens();
+        engine::Ref<engine::SceneObject> flying(coin);
+        engine::TweenJump(*coin, Object().Position() + glm::vec3(0.0f, 1.2f, 0.0f), kCoinFlightHeight, 1,
+                          kCoinFlightSeconds, [flying] { DestroyIfAlive(flying); });
+        SoundHapticManager* sounds = SoundHapticManager::In(GetScene());
+        if (n % 2 == 1 && sounds) sounds->PlayRandomMoneySound();
+        co_await engine::Wait{kCoinDelay};
+    }
+    isCollectCoins = false;
 }
 
 engine::Routine PlayerController::GetCash(int32_t amount, bool playSound) {

@@ -24,7 +24,9 @@ namespace game {
 class Bed;
 class Block;
 class Customer;
+class Manufacture;
 class ObjectLock;
+class ServerRack;
 class SittingTrigger;
 
 /// The player character: owns the wallet and mirrors the cash to the store,
@@ -52,9 +54,9 @@ public:
     static constexpr double kPayStepDelay = 0.01;
 
     int32_t cashAmount = 0;      ///< the wallet; loaded from "TotalCash" at start [Limit: int32, saturating]
-    float btcAmount = 0.0f;      ///< token balance; not stored
-    float btcTVLAmount = 0.0f;   ///< tokens locked in staking; not stored
-    float btcRewardAmount = 0.0f;///< staking reward to claim; not stored
+    float btcAmount = 0.0f;      ///< token balance; "TotalBTC", read at start, stored by SaveTokens
+    float btcTVLAmount = 0.0f;   ///< tokens locked in staking; "StakedBTC"
+    float btcRewardAmount = 0.0f;///< staking reward to claim; "RewardBTC"
     engine::Ref<engine::SceneObject> carryHolder;           ///< the stacking point, found at start
     std::vector<engine::Ref<engine::SceneObject>> listCarry;///< the carried stack, bottom first
     CarryObjType carryType = CarryObjType::None;            ///< the kind of everything carried
@@ -65,6 +67,8 @@ public:
     bool isUnlockBed = false;    ///< a bed payment runs; clearing it stops the payment
     bool isThrowObjects = false; ///< a throw into a bin runs; clearing it stops the throw
     bool isUnlockObj = false;    ///< an object payment runs; clearing it stops the payment
+    bool isBuyServer = false;    ///< a server at a machine's output is being paid for; clearing it stops
+    bool isCollectCoins = false; ///< coins fly from a rack into the token balance; clearing it stops
     bool running = false;        ///< "Run" was fired since the last move end
     bool animCarrying = false;   ///< last value written to "Carry"
 
@@ -74,6 +78,8 @@ public:
     /// Stores the wallet now if the store holds another value; for the app's
     /// suspend and quit hooks (the autosave covers the rest).
     void SaveNow();
+    /// Stores the three token balances at once; every change of them calls it.
+    void SaveTokens();
 
     // --- movement -----------------------------------------------------------------
     /// Fires "Run" unless already running.
@@ -114,9 +120,12 @@ public:
     /// Routine for a station to run: `amount` coins into the wallet, one per 0.05 s,
     /// with a coin jingle on odd coins when `playSound`.
     engine::Routine GetCash(int32_t amount, bool playSound) override;
+    /// Routine: takes `rack`'s coins off the top, one per 0.05 s, each adding the
+    /// rack's coin value to the token balance (rounded to five decimals) and stored.
+    engine::Routine CollectCoins(engine::Ref<ServerRack> rack);
 
     // --- hooks ----------------------------------------------------------------------
-    /// Publishes itself in the scene and the wallet.
+    /// Publishes itself in the scene and the wallet; reads the token balances.
     void OnCreate() override;
     /// Finds the animator and the carry holder, reads the wallet, starts the autosave.
     void OnStart() override;
@@ -156,6 +165,11 @@ private:
     void TryStartPickUp(engine::SceneObject& volume);
     void TryStartBedPayment(engine::SceneObject& volume);
     void TryStartObjectPayment(engine::SceneObject& volume);
+    void TryStartServerPurchase(engine::SceneObject& volume);
+    void TryRackServer(engine::SceneObject& volume);
+    void TryStartCoinCollection(engine::SceneObject& volume);
+    void HandOverServer(Manufacture& machine);
+    void LoadTokens();
     void LaunchItem(engine::SceneObject& model, engine::SceneObject& target, CarryObjType kind);
     void LandItem(engine::Ref<engine::SceneObject> flying, CarryObjType kind);
     engine::SceneObject* AddStackEntry(engine::SceneObject& templ, std::string_view kindName);
@@ -166,8 +180,10 @@ private:
     std::vector<engine::Ref<engine::SceneObject>> inFlight_;  // copies jumping into the hands
     engine::RoutineId pickUpRoutine_ = 0;
     engine::RoutineId throwRoutine_ = 0;
+    engine::RoutineId coinRoutine_ = 0;
     uint32_t latestBedPayment_ = 0;     // the bed payment that owns isUnlockBed
     uint32_t latestObjectPayment_ = 0;  // the object payment that owns isUnlockObj
+    uint32_t latestServerPayment_ = 0;  // the server payment that owns isBuyServer
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/core/SaveKeys.h"
 #include "game/player/PlayerController.h"
 #include "game/screens/RateUsDialog.h"
+#include "game/screens/TokenAmounts.h"
 #include "game/screens/UiWorker.h"
 
 namespace game {
@@ -65,11 +66,7 @@ std::string UiManager::FormatNumber(int32_t n) {
     return std::to_string(n);  // not reached: the last row takes every int32
 }
 
-std::string UiManager::FormatTokens(float amount) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.5f", static_cast<double>(amount));
-    return text;
-}
+std::string UiManager::FormatTokens(float amount) { return FormatTokenAmount(amount); }
 
 int32_t UiManager::CurrentTime() const {
     const engine::UtcClock* clock = GetScene().GetServices().utcClock;

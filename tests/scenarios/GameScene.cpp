@@ -80,4 +80,10 @@ bool GameScene::WalkTo(glm::vec2 target, double maxSeconds) {
     return arrived;
 }
 
+::testing::AssertionResult GameScene::WalkRoute(std::initializer_list<glm::vec2> route) {
+    for (glm::vec2 point : route)
+        if (!WalkTo(point)) return ::testing::AssertionFailure() << "stuck on the way to " << point.x << ", " << point.y;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace scenario

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include <initializer_list>
+
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 #include <glm/vec2.hpp>
 
 #include "engine/core/ComponentRegistry.h"
@@ -48,6 +51,8 @@ public:
     /// Drags the joystick towards world point (x, z) until the player stands within
     /// a few centimetres of it, then lets go; false if it is not reached in `maxSeconds`.
     bool WalkTo(glm::vec2 target, double maxSeconds = 12.0);
+    /// Walks the route point by point; fails naming the point it stuck on.
+    ::testing::AssertionResult WalkRoute(std::initializer_list<glm::vec2> route);
     /// The player's world position on the floor, (x, z).
     glm::vec2 PlayerAt();
     /// The active scene's player (the game scene must be loaded).

@@ -121,13 +121,16 @@ TEST(HirePanel, EveryHirePadOpensThePanelForItsAreaWithItsPicture) {
     for (size_t i = 0; i < game.Scene().RootCount(); ++i)
         for (engine::Volume* v : game.Scene().Root(i)->GetComponentsInChildren<engine::Volume>())
             if (v->Object().Name() == "UIHireTrigger") pads.push_back(&v->Object());
-    ASSERT_EQ(pads.size(), 5u);
+    ASSERT_EQ(pads.size(), 6u);
     const glm::vec3 away = Player(game).Object().Position();
     for (engine::SceneObject* pad : pads) {
         const game::Block* area = pad->GetComponentInParent<game::Block>();
         ASSERT_NE(area, nullptr);
         SCOPED_TRACE(area->Object().Name());
-        EXPECT_GT(area->maxWorkers, 0);
+        // The server room hires nobody; its pad is there for its "MiningSpeed" upgrade.
+        if (area->Object().Name() != "ServerRoom") {
+            EXPECT_GT(area->maxWorkers, 0);
+        }
         Player(game).Object().SetPosition(pad->Position());
         game.Step(3);
         ASSERT_TRUE(HirePanel(game).Object().ActiveSelf());

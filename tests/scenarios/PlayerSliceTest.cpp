@@ -50,15 +50,7 @@ void TapToStart(GameScene& game) {
     game.Step();
 }
 
-// Walks the route point by point; false (with the point it stuck on) when one is not reached.
-bool Walk(GameScene& game, std::initializer_list<glm::vec2> route) {
-    for (glm::vec2 point : route) {
-        if (game.WalkTo(point)) continue;
-        ADD_FAILURE() << "stuck on the way to " << point.x << ", " << point.y;
-        return false;
-    }
-    return true;
-}
+::testing::AssertionResult Walk(GameScene& game, std::initializer_list<glm::vec2> route) { return game.WalkRoute(route); }
 
 // Copies flying from the stand to the hands live at the scene's top level.
 int PassportsInFlight(GameScene& game) {

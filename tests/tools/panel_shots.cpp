@@ -36,7 +36,8 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-const char* const kHiringAreas[] = {"TicketCounter", "Immigration", "CheckinLobby", "Restaurant", "FirstAid"};
+// The areas with a hire pad; the server room's hires nobody but sells its "MiningSpeed" upgrade.
+const char* const kHiringAreas[] = {"TicketCounter", "Immigration", "CheckinLobby", "Restaurant", "FirstAid", "ServerRoom"};
 
 std::string ContentDir() {
     std::string here = __FILE__;

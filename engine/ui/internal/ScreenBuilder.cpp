@@ -12,10 +12,11 @@ namespace {
 
 constexpr int32_t kMaxFieldBytes = 1024;
 
-// What the field's callback needs: the stand-ins and the length limit.
+// What the field's callback needs: the stand-ins, the length limit and what the field accepts.
 struct FieldContext {
     const WideCharStandIns* standIns;
     size_t maxBytes;
+    TextContent content;
 };
 
 // Turns a typed stand-in carrier into its stand-in, and keeps an edit within
@@ -26,6 +27,16 @@ int FieldCallback(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
         data->EventChar = static_cast<ImWchar>(WideCharStandIns::FromCarrier(data->EventChar));
         return 0;
+    }
+    // Typing is filtered after each edit, so pasted text and several characters typed in
+    // one frame are held to the field's content just as single key presses are.
+    if (field->content != TextContent::Any) {
+        const std::string typed(data->Buf, static_cast<size_t>(data->BufTextLen));
+        const std::string kept = FilterFieldText(field->content, typed);
+        if (kept != typed) {
+            data->DeleteChars(0, data->BufTextLen);
+            data->InsertChars(0, kept.c_str());
+        }
     }
     while (data->CursorPos > 0 &&
            field->standIns->Decode(std::string_view(data->Buf, size_t(data->BufTextLen))).size() > field->maxBytes) {
@@ -138,9 +149,14 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
     const size_t capacity = maxBytes + 1;
     scratch_.assign(capacity, '\0');
     std::memcpy(scratch_.data(), shown.data(), shown.size());
-    FieldContext editing{&standIns_, maxBytes};
+    FieldContext editing{&standIns_, maxBytes, input.content};
+    // The editor keeps its own copy of the value while it has the keyboard and would put it
+    // back over a value the game wrote since (a panel emptying or filling its field): the
+    // game's value stands, and the field becomes a new one for the editor, without the keyboard.
+    if (input.editing_ && input.text != input.built_) ++input.generation_;
 
     ImGui::PushID(&input);
+    ImGui::PushID(static_cast<int>(input.generation_));
     ImGui::PushFont(font);
     ImGui::SetWindowFontScale(pixels / font->FontSize);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
@@ -158,11 +174,14 @@ void ScreenBuilder::BuildTextInput(TextInput& input, const UiRect& rect) {
     ImGui::SetWindowFontScale(1.0f);
     ImGui::PopFont();
     ImGui::PopID();
+    ImGui::PopID();
 
     fieldEditing_ = fieldEditing_ || input.editing_;
-    if (!changed) return;
-    input.text = standIns_.Decode(scratch_.data());
-    changed_.push_back(&input);
+    if (changed) {
+        input.text = standIns_.Decode(scratch_.data());
+        changed_.push_back(&input);
+    }
+    input.built_ = input.text;
 }
 
 void ScreenBuilder::FireTextChanges() {

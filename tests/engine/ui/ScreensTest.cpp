@@ -168,6 +168,39 @@ TEST_F(ScreensTest, TypingIntoAFieldDoesNotSteerAndEnterGivesTheKeyboardBack) {
     EXPECT_EQ(kit.KeyEvent(Key::W, true), kJoystick);
 }
 
+TEST_F(ScreensTest, AValueTheGameWritesWhileTheFieldIsEditedStandsAndTakesTheKeyboard) {
+    // A button pressed while the field still has the keyboard empties it (or a max
+    // button fills it): the written value must not be put back by the field's own copy.
+    const char* const written[] = {"", "765"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(written[i]);
+        auto* input = Add<TextInput>(root, "Amount", {800, 130}, {0.0f, 200.0f * static_cast<float>(i)});
+        std::vector<std::string> values;
+        auto sub = input->onValueChanged.Subscribe([&](const std::string& v) { values.push_back(v); });
+        kit.Frame();
+        Tap(Centre(*input));
+        kit.Type("1235");
+        kit.Frame();
+        ASSERT_TRUE(input->IsEditing());
+        input->text = written[i];
+        kit.Frame(2);
+        EXPECT_EQ(input->text, written[i]);
+        EXPECT_EQ(values, (std::vector<std::string>{"1235"}));
+        EXPECT_FALSE(input->IsEditing());
+        EXPECT_FALSE(kit.screens.WantsTextInput());
+        // A later tap (not a double tap, which selects the whole value) edits the written value.
+        kit.Frame(30);
+        Tap(Centre(*input));
+        kit.Type("9");
+        kit.Frame();
+        EXPECT_EQ(input->text, std::string(written[i]) + "9");
+        kit.KeyEvent(Key::Enter, true);
+        kit.Frame();
+        kit.KeyEvent(Key::Enter, false);
+        kit.Frame();
+    }
+}
+
 TEST_F(ScreensTest, ATapShorterThanAFrameStillFocusesATextField) {
     auto* input = Add<TextInput>(root, "Name", {800, 130});
     kit.Frame();
@@ -187,6 +220,53 @@ TEST_F(ScreensTest, ATextFieldKeepsToItsMaximumLength) {
     kit.Type("Terminal");
     kit.Frame();
     EXPECT_EQ(input->text, "Term");
+}
+
+TEST_F(ScreensTest, ANumberFieldDropsWhatItsContentCannotHoldAsItIsTyped) {
+    const struct {
+        engine::TextContent content;
+        const char* typed;
+        const char* kept;
+    } rows[] = {
+        {engine::TextContent::Integer, "12a-3.5", "1235"},
+        {engine::TextContent::Decimal, "1.2.3", "1.23"},
+        {engine::TextContent::Decimal, "0,5x", "0.5"},
+        {engine::TextContent::Any, "Gate 7", "Gate 7"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        auto* input = Add<TextInput>(root, "Amount", {800, 130});
+        input->content = row.content;
+        std::vector<std::string> values;
+        auto sub = input->onValueChanged.Subscribe([&](const std::string& v) { values.push_back(v); });
+        kit.Frame();
+        Tap(Centre(*input));
+        kit.Type(row.typed);
+        kit.Frame();
+        EXPECT_EQ(input->text, row.kept);
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.back(), row.kept);
+        kit.scene.Destroy(&input->Object());
+        kit.Frame();
+    }
+}
+
+TEST(FilterFieldText, KeepsDigitsAndForDecimalsTheFirstPoint) {
+    using engine::TextContent;
+    const struct {
+        TextContent content;
+        const char* text;
+        const char* kept;
+    } rows[] = {
+        {TextContent::Integer, "2147483648", "2147483648"}, {TextContent::Integer, "-5", "5"},
+        {TextContent::Integer, "1.5", "15"},                {TextContent::Decimal, ",5", ".5"},
+        {TextContent::Decimal, "1,2.3", "1.23"},           {TextContent::Decimal, "abc", ""},
+        {TextContent::Any, "a b.c", "a b.c"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(engine::FilterFieldText(row.content, row.text), row.kept);
+    }
 }
 
 TEST_F(ScreensTest, ATextFieldKeepsCharactersBeyondTheBasicPlaneWhole) {

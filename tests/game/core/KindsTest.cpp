@@ -31,7 +31,7 @@ void ExpectDenseAndUnique(int first, int last) {
 }
 
 TEST(Kinds, EveryEnumerationNamesEachOfItsNumbersOnce) {
-    ExpectDenseAndUnique<Carry>(0, 16);
+    ExpectDenseAndUnique<Carry>(0, 17);
     ExpectDenseAndUnique<game::Customer::CustomerType>(-1, 5);
     ExpectDenseAndUnique<game::Bed::BedType>(0, 5);
     ExpectDenseAndUnique<Request>(0, 10);

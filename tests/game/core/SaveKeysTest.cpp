@@ -65,6 +65,18 @@ TEST(SaveKeys, KeysAreBuiltFromTheOwnersNames) {
     EXPECT_EQ(store.Entries(), expected);
 }
 
+TEST(SaveKeys, TokenAmountsAreStoredAsTextThatReadsBackAsTheSameFloat) {
+    engine::KeyValueStore store = engine::KeyValueStore::InMemory();
+    EXPECT_EQ(save::ReadTokens(store, save::kTotalBtc), 0.0f);
+    for (float amount : {0.0f, 0.00005f, 0.1f + 0.2f, 1.0f / 3.0f, 12345.678f, 3.4e38f}) {
+        SCOPED_TRACE(amount);
+        save::WriteTokens(store, save::kStakedBtc, amount);
+        EXPECT_EQ(save::ReadTokens(store, save::kStakedBtc), amount);
+    }
+    save::WriteTokens(store, save::kTotalBtc, 0.00005f);
+    EXPECT_EQ(store.GetString("TotalBTC", ""), "5e-05");
+}
+
 TEST(SaveKeys, TheLayoutKnowsItsKeysAndNothingElse) {
     const std::vector<std::string> areas = {"Restaurant"};
     const std::vector<std::string> stations = {"Restaurant Table1"};
@@ -80,6 +92,9 @@ TEST(SaveKeys, TheLayoutKnowsItsKeysAndNothingElse) {
         {"totalCash", std::nullopt},                     {"player0", std::nullopt},
         {"player07", std::nullopt},                      {"Restaurant_Speed", std::nullopt},
         {"Restaurant Table1_workers", std::nullopt},     {"Restaurant Table2", std::nullopt},
+        {"TotalBTC", engine::ValueKind::String},         {"StakedBTC", engine::ValueKind::String},
+        {"RewardBTC", engine::ValueKind::String},        {"Restaurant Table1_serverRemain", engine::ValueKind::Int},
+        {"totalBTC", std::nullopt},
         {"MusicState", engine::ValueKind::String},       {"FrameRate", engine::ValueKind::Int},
         {"ChosenCharacter", engine::ValueKind::Int},     {"chosenCharacter", std::nullopt},
     };
