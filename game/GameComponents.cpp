@@ -32,6 +32,9 @@
 #include "game/screens/UiTokenPanels.h"
 #include "game/screens/UiUpgrade.h"
 #include "game/screens/UiWorker.h"
+#include "game/staff/Worker.h"
+#include "game/staff/WorkerFlex.h"
+#include "game/staff/WorkerSimple.h"
 #include "game/stations/Bed.h"
 #include "game/stations/Clean.h"
 #include "game/stations/Customer.h"
@@ -75,6 +78,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<Sound>();
     registry.Register<AdManager>();
     registry.Register<ATT>();
+    registry.Register<Worker>();
+    registry.Register<WorkerFlex>();
+    registry.Register<WorkerSimple>();
     registry.Register<PlayerShop>();
     registry.Register<ItemButton>();
     registry.Register<CharacterLook>();

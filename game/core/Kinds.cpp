@@ -11,26 +11,13 @@ std::string StripTriggerWord(std::string_view volumeName) {
     return name;
 }
 
-PlayerCarryObjType CarryTypeForCustomer(PlayerCarryObjType current, CustomerType visitor) {
+std::string_view PersonKindName(CustomerType visitor) {
     switch (visitor) {
-        case CustomerType::Restaurant: return PlayerCarryObjType::Person_Restaurant;
-        case CustomerType::FirstAid: return PlayerCarryObjType::Person_Virus;
-        case CustomerType::Security: return PlayerCarryObjType::Person_Security;
-        default: return current;
+        case CustomerType::Restaurant: return "Person_Restaurant";
+        case CustomerType::FirstAid: return "Person_Virus";
+        case CustomerType::Security: return "Person_Security";
+        default: return {};
     }
-}
-
-bool CarryMatchesCustomer(PlayerCarryObjType carry, CustomerType visitor) {
-    // Only the three carried visitor types have a person kind; for the others
-    // CarryTypeForCustomer hands back the sentinel and nothing matches.
-    constexpr auto kNoPerson = PlayerCarryObjType::None;
-    const PlayerCarryObjType person = CarryTypeForCustomer(kNoPerson, visitor);
-    return person != kNoPerson && carry == person;
-}
-
-bool IsCorrectBedFor(PlayerCarryObjType carry, BedType bed) {
-    return (bed == BedType::Virus && carry == PlayerCarryObjType::Person_Virus) ||
-           (bed == BedType::Restaurant && carry == PlayerCarryObjType::Person_Restaurant);
 }
 
 BedRequestType BedRequestForDraw(BedType bed, int32_t draw) {

@@ -71,6 +71,30 @@ enum class BedRequestType : int32_t {
 /// What a fast-food guest asks for (`SittingTrigger::RequestType`).
 enum class SeatRequestType : int32_t { None = 0, Hamburger = 1, Cola = 2, Donut = 3 };
 
+/// What a first-aid or restaurant worker holds (`Worker::CarryObjType`). The numbers
+/// differ from the player's (`Beef` is 10 here, 11 there): match by name only.
+enum class WorkerCarryObjType : int32_t {
+    None = 0,
+    Person_Security = 1,
+    Person_Virus = 2,
+    Person_Restaurant = 3,
+    Pliers = 4,
+    ToothBrush = 5,
+    Syringer = 6,
+    Drug = 7,
+    Surgery = 8,
+    Cast = 9,
+    Beef = 10,
+    Pizza = 11,
+    Sushi = 12,
+};
+
+/// What a food runner holds (`WorkerFlex::CarryObjType`).
+enum class WorkerFlexCarryObjType : int32_t { None = 0, Hamburger = 1, Cola = 2, Donut = 3 };
+
+/// What a passport runner holds (`WorkerSimple::CarryObjType`).
+enum class WorkerSimpleCarryObjType : int32_t { None = 0, Passport = 1 };
+
 }  // namespace game
 
 namespace engine {
@@ -127,6 +151,33 @@ struct EnumNames<game::SeatRequestType> {
         {E::None, "None"}, {E::Hamburger, "Hamburger"}, {E::Cola, "Cola"}, {E::Donut, "Donut"}};
 };
 
+template <>
+struct EnumNames<game::WorkerCarryObjType> {
+    using E = game::WorkerCarryObjType;
+    static constexpr std::pair<E, std::string_view> kMembers[] = {
+        {E::None, "None"},         {E::Person_Security, "Person_Security"},
+        {E::Person_Virus, "Person_Virus"}, {E::Person_Restaurant, "Person_Restaurant"},
+        {E::Pliers, "Pliers"},     {E::ToothBrush, "ToothBrush"},
+        {E::Syringer, "Syringer"}, {E::Drug, "Drug"},
+        {E::Surgery, "Surgery"},   {E::Cast, "Cast"},
+        {E::Beef, "Beef"},         {E::Pizza, "Pizza"},
+        {E::Sushi, "Sushi"},
+    };
+};
+
+template <>
+struct EnumNames<game::WorkerFlexCarryObjType> {
+    using E = game::WorkerFlexCarryObjType;
+    static constexpr std::pair<E, std::string_view> kMembers[] = {
+        {E::None, "None"}, {E::Hamburger, "Hamburger"}, {E::Cola, "Cola"}, {E::Donut, "Donut"}};
+};
+
+template <>
+struct EnumNames<game::WorkerSimpleCarryObjType> {
+    using E = game::WorkerSimpleCarryObjType;
+    static constexpr std::pair<E, std::string_view> kMembers[] = {{E::None, "None"}, {E::Passport, "Passport"}};
+};
+
 }  // namespace engine
 
 namespace game {
@@ -173,16 +224,31 @@ bool VolumeHandsOutHeldKind(std::string_view volumeName, E held) {
     return heldName == kNoneName || volumeName.starts_with(heldName);
 }
 
-/// The player's carry kind after picking up a visitor of type `visitor`
-/// (`SetCarryTypeByCustomer`): unchanged for visitors that are never carried.
-PlayerCarryObjType CarryTypeForCustomer(PlayerCarryObjType current, CustomerType visitor);
+/// The person kind of a carried visitor of type `visitor` ("Person_Virus" for
+/// `FirstAid`, ...); "" for the visitor types that are never carried.
+std::string_view PersonKindName(CustomerType visitor);
+
+/// A carrier's kind after picking up a visitor of type `visitor` (`SetCarryTypeByCustomer`),
+/// in the carrier's own enumeration: unchanged for visitors that are never carried.
+template <engine::NamedEnum E>
+E CarryTypeForCustomer(E current, CustomerType visitor) {
+    return engine::EnumFromName<E>(PersonKindName(visitor)).value_or(current);
+}
 
 /// `CompareCarryTypeWithCustomer`: true exactly when `carry` is the person kind of `visitor`.
-bool CarryMatchesCustomer(PlayerCarryObjType carry, CustomerType visitor);
+template <engine::NamedEnum E>
+bool CarryMatchesCustomer(E carry, CustomerType visitor) {
+    const std::string_view person = PersonKindName(visitor);
+    return !person.empty() && engine::EnumName(carry) == person;
+}
 
 /// `IsCorrectBed`: true exactly for a `Person_Virus` on a `Virus` bed and a
 /// `Person_Restaurant` on a `Restaurant` bed.
-bool IsCorrectBedFor(PlayerCarryObjType carry, BedType bed);
+template <engine::NamedEnum E>
+bool IsCorrectBedFor(E carry, BedType bed) {
+    if (bed == BedType::Virus) return CarryMatchesCustomer(carry, CustomerType::FirstAid);
+    return bed == BedType::Restaurant && CarryMatchesCustomer(carry, CustomerType::Restaurant);
+}
 
 /// The request of a visitor laid on a bed of type `bed`, for a draw in [0, 100).
 /// `None` for a bed type without requests.

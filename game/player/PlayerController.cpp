@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Random.h"
 #include "engine/tween/Tweens.h"
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/areas/ObjectLock.h"
 #include "game/areas/Unlockable.h"
+#include "game/core/CarryMoves.h"
 #include "game/core/Names.h"
 #include "game/core/Pads.h"
 #include "game/core/Saturate.h"
@@ -37,14 +35,6 @@ namespace game {
 
 namespace {
 
-constexpr double kPickUpDelay = 0.1;      // before each item leaves the pick-up model
-constexpr float kFlightSeconds = 0.3f;
-constexpr float kFlightHeight = 0.5f;
-constexpr double kNextItemDelay = 0.31;   // just longer than the flight
-constexpr float kThrowSeconds = 0.1f;
-constexpr float kThrowHeight = 0.25f;
-constexpr double kThrowDelay = 0.15;
-constexpr float kStackTurnDegrees = 15.0f;
 constexpr float kCoinFlightSeconds = 0.25f;
 constexpr float kRackFlightSeconds = 0.25f;
 constexpr float kRackFlightHeight = 0.4f;
@@ -54,10 +44,6 @@ constexpr float kCoinFlightHeight = 0.6f;
 bool Playing(const engine::Scene& scene) {
     const UiManager* ui = UiManager::In(scene);
     return !ui || ui->tapToStart;
-}
-
-void DestroyIfAlive(const engine::Ref<engine::SceneObject>& object) {
-    if (object) object->GetScene().Destroy(object.Get());
 }
 
 }  // namespace
@@ -411,18 +397,13 @@ engine::Routine PlayerController::GetObject(engine::Ref<Block> block, CarryObjTy
 }
 
 void PlayerController::LaunchItem(engine::SceneObject& model, engine::SceneObject& target, CarryObjType kind) {
-    engine::SceneObject* flying = GetScene().Instantiate(model, nullptr, model.Position(), model.Rotation());
-    flying->SetActive(true);
-    inFlight_.emplace_back(flying);
     engine::Ref<PlayerController> self(this);
-    engine::Ref<engine::SceneObject> copy(flying);
-    // The landing point is fixed now: a moving player sees the item land where the hand was.
-    engine::TweenJump(*flying, target.Position(), kFlightHeight, 1, kFlightSeconds, [self, copy, kind] {
+    inFlight_.emplace_back(LaunchItemCopy(model, target.Position(), [self, kind](engine::Ref<engine::SceneObject> copy) {
         if (self)
             self->LandItem(copy, kind);
         else
             DestroyIfAlive(copy);
-    });
+    }));
 }
 
 void PlayerController::LandItem(engine::Ref<engine::SceneObject> flying, CarryObjType kind) {
@@ -441,14 +422,7 @@ void PlayerController::LandItem(engine::Ref<engine::SceneObject> flying, CarryOb
 
 engine::SceneObject* PlayerController::AddStackEntry(engine::SceneObject& templ, std::string_view kindName) {
     const float raise = StackStep(kindName) * static_cast<float>(listCarry.size());
-    engine::SceneObject* entry = GetScene().Instantiate(templ, templ.Parent());
-    entry->SetLocalPosition(templ.LocalPosition() + glm::vec3(0.0f, raise, 0.0f));
-    entry->SetLocalScale(templ.LocalScale());
-    if (StackEntryTurns(kindName)) {
-        // Yaw is applied last, so turning about the parent's vertical axis adds to the template's yaw.
-        const float yaw = GetScene().Rng().Range(-kStackTurnDegrees, kStackTurnDegrees);
-        entry->SetLocalRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.0f, 1.0f, 0.0f)) * templ.LocalRotation());
-    }
+    engine::SceneObject* entry = MakeStackEntry(templ, raise, StackEntryTurns(kindName));
     listCarry.emplace_back(entry);
     return entry;
 }
@@ -470,10 +444,7 @@ engine::Routine PlayerController::ThrowObjects(engine::Ref<engine::SceneObject> 
 void PlayerController::ThrowTop(engine::SceneObject& binHole) {
     engine::Ref<engine::SceneObject> top = listCarry.back();
     listCarry.pop_back();
-    engine::SceneObject* item = top.Get();
-    if (!item) return;
-    engine::TweenScale(*item, glm::vec3(item->LocalScale().x * 0.5f), kThrowSeconds);
-    engine::TweenJump(*item, binHole.Position(), kThrowHeight, 1, kThrowSeconds, [top] { DestroyIfAlive(top); });
+    if (engine::SceneObject* item = top.Get()) ThrowIntoBin(*item, binHole);
 }
 
 void PlayerController::RemoveAllCarryObj() {

@@ -14,6 +14,7 @@
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
+#include "game/staff/Worker.h"
 #include "game/stations/ServiceBeat.h"
 #include "game/stations/SpawnManager.h"
 
@@ -118,6 +119,10 @@ void Bed::StartMedicate(engine::SceneObject* whoMedicating) {
     hasServer_ = whoMedicating != nullptr;
     const ItemCarrier* hands = whoMedicating ? whoMedicating->GetComponent<ItemCarrier>() : nullptr;
     isPlayerMedicating_ = hands && hands->IsPlayer();
+    if (Worker* worker = whoMedicating ? whoMedicating->GetComponent<Worker>() : nullptr) {
+        worker->isMedicating = true;
+        worker->Idle();
+    }
     whoMedicating_ = whoMedicating;
     // A paused beat may still be waiting out the step under way: it goes on, so that
     // step counts once and no second beat runs beside it.
@@ -128,7 +133,12 @@ void Bed::StartMedicate(engine::SceneObject* whoMedicating) {
     progressRoutine_ = StartRoutine(ProgressProcess());
 }
 
-void Bed::StopMedicate() { isMedicating = false; }
+void Bed::StopMedicate() {
+    if (Worker* worker = whoMedicating_ ? whoMedicating_->GetComponent<Worker>() : nullptr) worker->isMedicating = false;
+    isMedicating = false;
+}
+
+engine::SceneObject* Bed::WhoMedicating() const { return whoMedicating_.Get(); }
 
 int32_t Bed::StoredProgress() const { return save::ReadProgress(GetScene().Store(), dataKey); }
 

@@ -93,6 +93,8 @@ public:
     void StopMedicate();
     /// Clears the flags, stores 0 % and shows "0%".
     void AutoResetBed();
+    /// Who started the current service: the player's or a worker's object; null for a hotel stay or none.
+    engine::SceneObject* WhoMedicating() const;
     /// The progress stored for the current service. [0..100]
     int32_t StoredProgress() const;
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <initializer_list>
 
@@ -27,6 +28,15 @@ namespace scenario {
 
 /// Seconds of one frame: 60 frames per game second.
 inline constexpr double kFrame = 1.0 / 60.0;
+
+/// Every component of type T in the scene's active objects.
+template <class T>
+std::vector<T*> All(engine::Scene& scene) {
+    std::vector<T*> out;
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        for (T* c : scene.Root(i)->template GetComponentsInChildren<T>()) out.push_back(c);
+    return out;
+}
 
 /// Every component the app registers, so the real scene files load.
 engine::ComponentRegistry AllComponents();
