@@ -1,6 +1,7 @@
 // The layover executable: opens the save, loads the game scene and runs it.
 // Runs in a window, or headless on game time with --headless.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -143,8 +144,21 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
     return 0;
 }
 
+/// The windowed run's own figures, added to the report.
+void AddWindowedFigures(const WindowedFigures& figures, nlohmann::json& report) {
+    report["fps"] = figures.Fps();
+    report["msPerFrameRender"] = {{"mean", figures.render.Mean()}, {"p99", figures.render.Percentile99()}};
+    report["msPerFrameLogic"] = {{"mean", figures.logic.Mean()}, {"p99", figures.logic.Percentile99()}};
+    report["msToFirstFrame"] = figures.msToFirstFrame;
+    report["renderScale"] = figures.renderScale;
+    report["render"] = {{"drawCalls", figures.drawCalls},
+                        {"triangles", figures.triangles},
+                        {"instances", figures.renderers},
+                        {"msBuild", figures.msRenderBuild}};
+}
+
 int RunWindow(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store,
-              const std::string& content, const engine::AppHooks& hooks) {
+              const std::string& content, const engine::AppHooks& hooks, double startedAt, const RunTimes& times) {
     engine::VideoAds ads(AdMode(options));  // before the screens, which draw it until they go
     engine::Screens screens;
     engine::Joystick joystick;
@@ -164,6 +178,10 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const engine
     run.gles = options.gles;
     run.screenshotPath = options.screenshotPath;
     run.screenshotAfter = options.screenshotAfter;
+    run.endAfter = options.secondsGiven ? std::max(options.seconds, 1e-6) : 0.0;
+    run.startedAt = startedAt;
+    WindowedFigures figures;
+    run.figures = &figures;
     run.ui = ScreenHooks(screens, scenes);
     run.ui.begin = [&, begin = run.ui.begin](const UiFrame& frame) {
         joystick.SetDpiScale(frame.dpiScale);
@@ -184,12 +202,20 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const engine
         saves.AfterFrame(store.WriteCount());
         state.AfterFrame(scenes, store);
     };
-    return RunWindowed(run);
+    const int code = RunWindowed(run);
+    if (options.report && code == 0 && options.screenshotPath.empty()) {
+        nlohmann::json report =
+            Report(scenes, store, hooks, figures.frames, figures.gameSeconds, RunTimes{times.startUpMs, figures.logic});
+        AddWindowedFigures(figures, report);
+        std::cout << report.dump() << std::endl;
+    }
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double startedAt = engine::Window::RealSeconds();
     std::string error;
     const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
@@ -246,6 +272,6 @@ int main(int argc, char** argv) {
 
     times.startUpMs = MillisecondsSince(loadStart);
 
-    if (!options->headless) return RunWindow(*options, scenes, store, content, hooks);
+    if (!options->headless) return RunWindow(*options, scenes, store, content, hooks, startedAt, times);
     return RunHeadless(*options, scenes, store, hooks, times);
 }

@@ -139,6 +139,24 @@ TEST(LayoverExe, ScreenshotOfAWindowedRunShowsTheScene) {
     EXPECT_GT(std::filesystem::file_size(png), 10000u);  // a flat colour compresses to almost nothing
 }
 
+TEST(LayoverExe, ATimedWindowedRunEndsOnItsOwnAndReportsItsFrameRate) {
+    const ProcessRun run = RunLayover("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions=" +
+                                      std::string(LAYOVER_LSAN_SUPPRESSIONS) + " " + LAYOVER_EXE + " --save " +
+                                      TempSave("timed.db") + " --scene " + LAYOVER_CONTENT_DIR +
+                                      "/scenes/render_fixture.json --seconds 0.5 --report");
+    if (run.output.find("no usable") != std::string::npos) GTEST_SKIP() << "no GL context here: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto brace = run.output.find('{');
+    ASSERT_NE(brace, std::string::npos) << run.output;
+    const auto report = nlohmann::json::parse(run.output.substr(brace));
+    EXPECT_GE(report["gameSeconds"].get<double>(), 0.5);
+    EXPECT_GT(report["fps"].get<double>(), 0.0);
+    EXPECT_GT(report["msPerFrameRender"]["p99"].get<double>(), 0.0);
+    EXPECT_GE(report["msPerFrameRender"]["p99"].get<double>(), report["msPerFrameRender"]["mean"].get<double>() * 0.5);
+    EXPECT_GT(report["msPerFrameLogic"]["mean"].get<double>(), 0.0);
+    EXPECT_GT(report["msToFirstFrame"].get<double>(), 0.0);
+}
+
 TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {
     const ProcessRun run = RunLayover("--fly");
     EXPECT_EQ(run.status, 2);
