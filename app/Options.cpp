@@ -28,8 +28,10 @@ bool ParseSeed(const std::string& text, uint64_t& out) {
 std::string UsageText() {
     return "usage: layover [options]\n"
            "  --headless          run without a window or audio, on game time, as fast as possible\n"
-           "  --seconds N         game seconds of a headless run (default 10)\n"
-           "  --report            print a JSON report on stdout at exit\n"
+           "  --seconds N         game seconds of a headless run (default 10); a windowed run\n"
+           "                      given N ends after N game seconds\n"
+           "  --report            print a JSON report on stdout at exit (a windowed run adds\n"
+           "                      fps, msPerFrameRender and msToFirstFrame)\n"
            "  --autopilot         the game plays itself by joystick and taps, as a player would\n"
            "  --save PATH         the save file (default $XDG_DATA_HOME/layover/save.db)\n"
            "  --seed N            seed the game's random numbers, so runs repeat exactly\n"
@@ -99,6 +101,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--seconds wants a number of seconds from 0 to 1e9, not \"" + text + "\"";
                 return std::nullopt;
             }
+            options.secondsGiven = true;
+
         } else if (arg == "--seed") {
             uint64_t seed = 0;
             if (!value(text)) return std::nullopt;

@@ -9,6 +9,7 @@
 struct Options {
     bool headless = false;
     double seconds = 10.0;  ///< game seconds of a headless run
+    bool secondsGiven = false;  ///< --seconds was given: a windowed run ends after that long too
     std::string savePath;   ///< empty: the default save location
     std::optional<uint64_t> seed;
     std::string scenePath;  ///< empty: the game scene of the build list

@@ -15,6 +15,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Font.h"
 #include "engine/render/ImGuiPass.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -28,6 +29,10 @@ namespace {
 
 constexpr double kCaptureFrameSeconds = 1.0 / 60.0;  // screenshots step fixed frames: the same picture every run
 constexpr double kLongestFrameSeconds = 0.1;         // after a stall the game jumps at most this far
+// Frame() results besides exit codes; both end in a save like a closed window.
+constexpr int kGoOn = -1;
+constexpr int kTimeUp = -2;
+[[maybe_unused]] constexpr int kClosed = -3;  // not in a page, which is never closed from inside
 
 bool EnvFlag(const char* name) {
     const char* value = std::getenv(name);
@@ -41,8 +46,9 @@ engine::WindowOptions WindowOptionsFor(const WindowedRunOptions& options) {
     w.fullscreen = options.fullscreen;
     const bool gles = options.gles || EnvFlag("LAYOVER_GLES") || engine::browser::Running();  // WebGL 2 is ES 3.0
     w.gl = gles ? engine::GlRequest::Gles : engine::GlRequest::Auto;
-    // A capture may run with SDL_VIDEODRIVER=offscreen; a game nobody can see may not.
-    w.allowHeadlessDriver = !options.screenshotPath.empty();
+    // A capture or a timed run (a measurement) may run with SDL_VIDEODRIVER=offscreen;
+    // a game nobody can see that never ends may not.
+    w.allowHeadlessDriver = !options.screenshotPath.empty() || options.endAfter > 0.0;
     w.vsync = options.screenshotPath.empty();
     return w;
 }
@@ -63,6 +69,8 @@ private:
     void Dispatch(const engine::InputEvent& event);
     double FrameSeconds();
     int Frame();
+    void Measure(double frameStart, double stepped, double drawn);
+    bool RunIsOver() const;
     int Capture();
     void Pace();
     bool RunTimeUp() const;
@@ -78,8 +86,10 @@ private:
     engine::FocusPause pause_;
     std::vector<engine::InputEvent> events_;
     double lastSeconds_ = 0.0;
-    double capturedSeconds_ = 0.0;
     uint64_t frames_ = 0;
+    WindowedFigures figures_;
+    double buildSum_ = 0.0;
+    double firstFrameAt_ = 0.0;  // RealSeconds() when the first picture was shown
     engine::FramePacer pacer_;
     int browserInterval_ = 1;  // display frames per game frame in the browser
     double startSeconds_ = 0.0;
@@ -103,10 +113,10 @@ int Run::Start() {
     emscripten_set_main_loop_arg([](void* run) { static_cast<Run*>(run)->Loop(); }, this, 0, 1);
     return 0;
 #else
-    for (;;) {
-        if (!HandleEvents() || RunTimeUp()) break;
-        if (const int code = Frame(); code >= 0) return code;
-    }
+    int code = kGoOn;
+    while (code == kGoOn) code = HandleEvents() && !RunTimeUp() ? Frame() : kClosed;
+    if (options_.figures) *options_.figures = figures_;
+    if (code >= 0) return code;
     if (options_.suspend) options_.suspend();
     return 0;
 #endif
@@ -115,8 +125,8 @@ int Run::Start() {
 #ifdef __EMSCRIPTEN__
 // One turn of the browser's frame callback.
 void Run::Loop() {
-    const int code = HandleEvents() ? Frame() : -1;
-    if (code < 0) return;
+    const int code = HandleEvents() ? Frame() : kGoOn;
+    if (code < 0) return;  // a timed run goes on in a page
     engine::Log::Warning("the game stopped with code " + std::to_string(code));
     emscripten_cancel_main_loop();
 }
@@ -130,7 +140,11 @@ bool Run::OpenGraphics(engine::Window::OpenResult opened) {
     window_ = std::move(opened.window);
     engine::RendererOptions ro;
     ro.contentDir = options_.contentDir;
+    ro.fontCacheDir = engine::Font::DefaultCacheDir();
     if (const char* msaa = std::getenv("LAYOVER_MSAA")) ro.msaaSamples = std::atoi(msaa);  // 0 off, 4 on
+    if (const char* scale = std::getenv("LAYOVER_RENDER_SCALE")) ro.resolutionScale = static_cast<float>(std::atof(scale));
+    // Screenshots show the scene at full resolution: they must not depend on how busy the machine was.
+    ro.targetFps = capturing_ ? 0 : options_.targetFps;
     std::string error;
     renderer_ = engine::Renderer::Create(ro, error);
     if (!renderer_) {
@@ -191,8 +205,9 @@ double Run::FrameSeconds() {
     return std::clamp(seconds, 1e-4, kLongestFrameSeconds);
 }
 
-// One frame; returns an exit code to stop with, or -1 to go on.
+// One frame; returns an exit code to stop with, kGoOn or kTimeUp.
 int Run::Frame() {
+    const double frameStart = engine::Window::RealSeconds();
     const double seconds = FrameSeconds();
     const glm::ivec2 drawable = window_->DrawableSize();
     if (ui_) options_.ui.begin(UiFrame{drawable, window_->DpiScale(), static_cast<float>(seconds)});
@@ -201,21 +216,51 @@ int Run::Frame() {
         for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
         return kWindowedExitBadContent;
     }
+    const double stepped = engine::Window::RealSeconds();
     const engine::UiDrawData* drawData = ui_ ? options_.ui.end() : nullptr;
     if (ui_ && options_.ui.wantsTextInput) SetTextInput(options_.ui.wantsTextInput());
     const std::vector<engine::Scene*> drawn = Scenes();
     renderer_->Render(drawn, drawable);
     if (drawData) ui_->Draw(*drawData, drawable);
     ++frames_;
-    if (capturing_ && scenes.Active()) capturedSeconds_ += scenes.Active()->Time().deltaTime;
+    if (scenes.Active()) figures_.gameSeconds += scenes.Active()->Time().deltaTime;
     // A game that pauses itself still gets its picture taken, a little later.
-    const bool due = capturedSeconds_ + 1e-9 >= options_.screenshotAfter ||
+    const bool due = figures_.gameSeconds + 1e-9 >= options_.screenshotAfter ||
                      static_cast<double>(frames_) * kCaptureFrameSeconds > options_.screenshotAfter * 4.0 + 10.0;
     if (capturing_ && due) return Capture();
     window_->Swap();
+    Measure(frameStart, stepped, engine::Window::RealSeconds());
     if (options_.frameDone) options_.frameDone();
     Pace();
-    return -1;
+    return RunIsOver() ? kTimeUp : kGoOn;
+}
+
+// Logic is the scene step; render is everything after it up to the shown
+// picture (with a software rasteriser most of the drawing happens in the swap).
+void Run::Measure(double frameStart, double stepped, double drawn) {
+    figures_.frames = frames_;
+    if (frames_ == 1) {
+        firstFrameAt_ = drawn;
+        figures_.msToFirstFrame = (drawn - options_.startedAt) * 1000.0;
+        return;
+    }
+    figures_.logic.Add((stepped - frameStart) * 1000.0);
+    figures_.render.Add((drawn - stepped) * 1000.0);
+    figures_.realSeconds = drawn - firstFrameAt_;
+    const engine::RenderStats& stats = renderer_->Stats();
+    figures_.renderScale = stats.resolutionScale;
+    figures_.drawCalls = stats.drawCalls;
+    figures_.triangles = stats.triangles;
+    figures_.renderers = stats.instances;
+    buildSum_ += stats.buildMilliseconds;
+    figures_.msRenderBuild = buildSum_ / static_cast<double>(frames_ - 1);
+}
+
+// A timed run ends after its game seconds, or after four times as long in real
+// time when the game pauses itself (a playing video stops game time).
+bool Run::RunIsOver() const {
+    if (options_.endAfter <= 0.0) return false;
+    return figures_.gameSeconds + 1e-9 >= options_.endAfter || figures_.realSeconds > options_.endAfter * 4.0 + 10.0;
 }
 
 // Holds the frame rate the game asked for: natively by sleeping out the rest of
@@ -225,6 +270,8 @@ void Run::Pace() {
     const engine::Scene* active = options_.scenes->Active();
     const engine::FrameRateLimit* limit = active ? active->FindSystem<engine::FrameRateLimit>() : nullptr;
     const int32_t rate = limit ? limit->framesPerSecond : 0;
+    // The scene's resolution adapts to hold the rate the player chose (screenshots keep theirs).
+    if (!capturing_) renderer_->SetTargetFrameRate(rate > 0 ? rate : options_.targetFps);
 #ifdef __EMSCRIPTEN__
     const int interval = rate > 0 && rate <= 30 ? 2 : 1;
     if (interval != browserInterval_) emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);
@@ -232,6 +279,7 @@ void Run::Pace() {
 #else
     const double wait = pacer_.WaitAfterFrame(engine::Window::RealSeconds(), rate);
     if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    renderer_->AddIdleTime(wait);  // a frame that waits out the cap is not a slow one
 #endif
 }
 

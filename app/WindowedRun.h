@@ -7,6 +7,7 @@
 
 #include <glm/ext/vector_int2.hpp>
 
+#include "app/FrameTimes.h"
 #include "engine/ui/UiDrawData.h"
 
 namespace engine {
@@ -56,6 +57,23 @@ struct UiHooks {
 /// one and the kept objects'). Put `screens.Input()` first in the input handlers.
 UiHooks ScreenHooks(engine::Screens& screens, engine::SceneManager& scenes);
 
+/// What a windowed run measured, for its report.
+struct WindowedFigures {
+    uint64_t frames = 0;
+    double gameSeconds = 0.0;    ///< summed over reloads [s]
+    double realSeconds = 0.0;    ///< wall time from the first frame on [s]
+    double msToFirstFrame = 0.0; ///< from `WindowedRunOptions::startedAt` to the first picture shown [ms]
+    FrameTimes logic;            ///< scene step of each frame after the first [ms]
+    FrameTimes render;           ///< drawing the scene and screens and showing them, each frame after the first [ms]
+    float renderScale = 1.0f;    ///< the scene's resolution scale at the end
+    int drawCalls = 0;           ///< of the scene in the last frame
+    int triangles = 0;           ///< of the scene in the last frame
+    int renderers = 0;           ///< meshes, shadows and particles drawn in the last frame
+    double msRenderBuild = 0.0;  ///< mean of the renderer's own CPU work per frame (gathering, sorting) [ms]
+    /// Frames per second over the run, the first frame (start-up) left out.
+    double Fps() const { return realSeconds > 0.0 && frames > 1 ? static_cast<double>(frames - 1) / realSeconds : 0.0; }
+};
+
 /// What the windowed run needs from main.
 struct WindowedRunOptions {
     engine::SceneManager* scenes = nullptr;  ///< the loaded game (required); stepped and drawn every frame
@@ -66,6 +84,10 @@ struct WindowedRunOptions {
     bool gles = false;                       ///< ask for OpenGL ES 3.0 (also when LAYOVER_GLES=1)
     std::string screenshotPath;              ///< when set: run `screenshotAfter` game seconds, save a PNG, exit
     double screenshotAfter = 0.0;            ///< [game seconds] [Limit: >= 0]
+    double endAfter = 0.0;                   ///< [game seconds] end the run after this long; 0: run until closed
+    int targetFps = 60;                      ///< the rate the scene's resolution holds where the scene sets no cap [Limit: 10 .. 240]
+    double startedAt = 0.0;                  ///< `Window::RealSeconds()` when the program started, for msToFirstFrame
+    WindowedFigures* figures = nullptr;      ///< filled in when set
     std::vector<engine::InputHandler*> inputHandlers;  ///< in order (screens, then joystick); pointers must outlive the run
     std::function<void()> suspend;           ///< called when the game goes to the background or the window closes: save
     std::function<void()> frameDone;         ///< after every frame is drawn (a browser copies the save here); may be empty

@@ -1,6 +1,8 @@
 // The layover executable: opens the save, loads the game scene and runs it.
 // Runs in a window, or headless on game time with --headless.
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -12,11 +14,13 @@
 
 #include "app/AutopilotRun.h"
 #include "app/BrowserState.h"
+#include "app/FrameTimes.h"
 #include "app/Options.h"
 #include "app/WindowedRun.h"
 #include "app/Registry.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/RunFigures.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/TriggerOutlines.h"
 #include "engine/platform/AppHooks.h"
@@ -50,12 +54,25 @@ std::vector<std::string> BuildList(const std::string& content) {
     return {content + "/scenes/boot.json", content + "/scenes/game.json"};
 }
 
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Wall-clock cost of a run: loading plus the first frame (which builds the
+/// navigation mesh) apart, then every later scene step.
+struct RunTimes {
+    double startUpMs = 0.0;
+    FrameTimes logic;
+};
+
 nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValueStore& store,
-                      const engine::AppHooks& hooks, uint64_t frames, double gameSeconds) {
+                      const engine::AppHooks& hooks, uint64_t frames, double gameSeconds, const RunTimes& times) {
     const engine::Scene* scene = scenes.Active();
     nlohmann::json report;
     report["gameSeconds"] = gameSeconds;
     report["frames"] = frames;
+    report["msStartUp"] = times.startUpMs;
+    report["msPerFrameLogic"] = {{"mean", times.logic.Mean()}, {"p99", times.logic.Percentile99()}};
     report["objectsAlive"] = scene ? scene->ObjectCount() : 0;
     report["routinesAlive"] = scene ? scene->Routines().AliveCount() : 0;
     report["storeWrites"] = store.WriteCount();
@@ -63,6 +80,11 @@ nlohmann::json Report(const engine::SceneManager& scenes, const engine::KeyValue
     report["volatileSave"] = store.IsVolatile();
     if (scene)
         for (const auto& [name, value] : hooks.Report(*scene)) report[name] = value;
+    if (const auto* figures = scene ? scene->FindSystem<engine::RunFigures>() : nullptr)
+        for (const auto& [name, value] : figures->All()) {
+            const bool whole = std::abs(value) < 1e15 && value == std::floor(value);
+            report[name] = whole ? nlohmann::json(static_cast<int64_t>(value)) : nlohmann::json(value);
+        }
     return report;
 }
 
@@ -87,7 +109,7 @@ engine::VideoAdMode AdMode(const Options& options) {
 }
 
 int RunHeadless(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store,
-                const engine::AppHooks& hooks) {
+                const engine::AppHooks& hooks, RunTimes& times) {
     engine::HapticsOptions hapticsOptions;
     hapticsOptions.useDevice = false;
     engine::Haptics haptics(hapticsOptions);
@@ -115,10 +137,15 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
                 screens->EndFrame();
             }
         }
+        const auto stepStart = std::chrono::steady_clock::now();
         if (!scenes.Step(kHeadlessFrameSeconds)) {
             for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
             return kExitBadContent;
         }
+        if (frames == 0)
+            times.startUpMs += MillisecondsSince(stepStart);
+        else
+            times.logic.Add(MillisecondsSince(stepStart));
         ++frames;
         gameSeconds += kHeadlessFrameSeconds * scenes.Active()->Time().timeScale;
     }
@@ -133,15 +160,28 @@ int RunHeadless(const Options& options, engine::SceneManager& scenes, const engi
         }
     }
     if (options.report) {
-        nlohmann::json report = Report(scenes, store, hooks, frames, gameSeconds);
+        nlohmann::json report = Report(scenes, store, hooks, frames, gameSeconds, times);
         if (pilot) AddAutopilotReport(report, pilot->Progress(), gameSeconds);
         std::cout << report.dump() << std::endl;
     }
     return 0;
 }
 
+/// The windowed run's own figures, added to the report.
+void AddWindowedFigures(const WindowedFigures& figures, nlohmann::json& report) {
+    report["fps"] = figures.Fps();
+    report["msPerFrameRender"] = {{"mean", figures.render.Mean()}, {"p99", figures.render.Percentile99()}};
+    report["msPerFrameLogic"] = {{"mean", figures.logic.Mean()}, {"p99", figures.logic.Percentile99()}};
+    report["msToFirstFrame"] = figures.msToFirstFrame;
+    report["renderScale"] = figures.renderScale;
+    report["render"] = {{"drawCalls", figures.drawCalls},
+                        {"triangles", figures.triangles},
+                        {"instances", figures.renderers},
+                        {"msBuild", figures.msRenderBuild}};
+}
+
 int RunWindow(const Options& options, engine::SceneManager& scenes, const engine::KeyValueStore& store,
-              const std::string& content, const engine::AppHooks& hooks) {
+              const std::string& content, const engine::AppHooks& hooks, double startedAt, const RunTimes& times) {
     engine::VideoAds ads(AdMode(options));  // before the screens, which draw it until they go
     engine::Screens screens;
     engine::Joystick joystick;
@@ -161,6 +201,10 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const engine
     run.gles = options.gles;
     run.screenshotPath = options.screenshotPath;
     run.screenshotAfter = options.screenshotAfter;
+    run.endAfter = options.secondsGiven ? std::max(options.seconds, 1e-6) : 0.0;
+    run.startedAt = startedAt;
+    WindowedFigures figures;
+    run.figures = &figures;
     run.ui = ScreenHooks(screens, scenes);
     run.ui.begin = [&, begin = run.ui.begin](const UiFrame& frame) {
         joystick.SetDpiScale(frame.dpiScale);
@@ -192,12 +236,21 @@ int RunWindow(const Options& options, engine::SceneManager& scenes, const engine
         saves.AfterFrame(store.WriteCount());
         state.AfterFrame(scenes, store);
     };
-    return RunWindowed(run);
+    const int code = RunWindowed(run);
+    if (options.report && code == 0 && options.screenshotPath.empty()) {
+        nlohmann::json report =
+            Report(scenes, store, hooks, figures.frames, figures.gameSeconds, RunTimes{times.startUpMs, figures.logic});
+        AddWindowedFigures(figures, report);
+        if (pilot) AddAutopilotReport(report, pilot->Progress(), figures.gameSeconds);
+        std::cout << report.dump() << std::endl;
+    }
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double startedAt = engine::Window::RealSeconds();
     std::string error;
     const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
@@ -242,6 +295,8 @@ int main(int argc, char** argv) {
     engine::SceneManager scenes(registry, content + "/prefabs", BuildList(content),
                                 engine::Services{&store, &random, &utcClock, nullptr, content, audio.get()});
     // A window starts at the boot scene, which loads the game; headless runs go straight to the game.
+    RunTimes times;
+    const auto loadStart = std::chrono::steady_clock::now();
     const bool loaded = !options->scenePath.empty() ? scenes.LoadFileNow(options->scenePath)
                                                     : scenes.LoadNow(options->headless ? 1 : 0);
     if (!loaded) {
@@ -250,6 +305,8 @@ int main(int argc, char** argv) {
         return kExitBadContent;
     }
 
-    if (!options->headless) return RunWindow(*options, scenes, store, content, hooks);
-    return RunHeadless(*options, scenes, store, hooks);
+    times.startUpMs = MillisecondsSince(loadStart);
+
+    if (!options->headless) return RunWindow(*options, scenes, store, content, hooks, startedAt, times);
+    return RunHeadless(*options, scenes, store, hooks, times);
 }

@@ -65,6 +65,9 @@ void ProceduralPose::OnLateStep() {
     run_ = Approach(run_, animator->IsInState(0, "Run") ? 1.0f : 0.0f, step);
     carry_ = Approach(carry_, animator->GetBool("Carry") ? 1.0f : 0.0f, step);
     phase_ = std::fmod(phase_ + dt * stepsPerSecond * kTwoPi * run_, kTwoPi);
+    // Standing figures (most of a busy complex) hold a pose already set.
+    if (run_ == 0.0f && carry_ == posedCarry_) return;
+    posedCarry_ = run_ == 0.0f ? carry_ : -1.0f;
 
     const float swing = std::sin(phase_) * swingDegrees * run_;
     Pitch(legL_, swing);

@@ -47,6 +47,7 @@ private:
     float phase_ = 0.0f;
     float run_ = 0.0f;
     float carry_ = 0.0f;
+    float posedCarry_ = -1.0f;  // the carry blend of the last standing pose set; below 0 while walking
 };
 
 }  // namespace engine

@@ -91,7 +91,7 @@ private:
     bool started_ = false;    // OnStart ran
     bool startQueued_ = false;
     bool destroyed_ = false;  // removal requested
-    int stepIndex_ = -1;      // slot in the scene's stepping list
+    int stepIndex_[3] = {-1, -1, -1};  // slot in the scene's fixed, per-frame and late lists
 };
 
 }  // namespace engine

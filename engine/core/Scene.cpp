@@ -341,33 +341,53 @@ void Scene::RunPendingStarts() {
     }
 }
 
+namespace {
+
+enum StepHook : size_t { kFixedHook, kFrameHook, kLateHook };
+
+bool TakesStep(const ComponentType& type, size_t hook) {
+    return hook == kFixedHook ? type.fixedStep : hook == kFrameHook ? type.frame : type.lateStep;
+}
+
+}  // namespace
+
 void Scene::AddStepper(Component& c) {
-    c.stepIndex_ = static_cast<int>(steppers_.size());
-    steppers_.push_back(&c);
+    for (size_t hook = 0; hook < 3; ++hook) {
+        if (!TakesStep(c.Type(), hook)) continue;
+        c.stepIndex_[hook] = static_cast<int>(steppers_[hook].items.size());
+        steppers_[hook].items.push_back(&c);
+    }
     ++liveCount_;
 }
 
 void Scene::RemoveStepper(Component& c) {
-    if (c.stepIndex_ < 0) return;
-    steppers_[static_cast<size_t>(c.stepIndex_)] = nullptr;
-    c.stepIndex_ = -1;
-    steppersHaveHoles_ = true;
+    for (size_t hook = 0; hook < 3; ++hook) {
+        const int index = c.stepIndex_[hook];
+        if (index < 0) continue;
+        steppers_[hook].items[static_cast<size_t>(index)] = nullptr;
+        steppers_[hook].hasHoles = true;
+        c.stepIndex_[hook] = -1;
+    }
     --liveCount_;
 }
 
 void Scene::CompactSteppers() {
-    if (!steppersHaveHoles_) return;
-    std::erase(steppers_, nullptr);
-    for (size_t i = 0; i < steppers_.size(); ++i) steppers_[i]->stepIndex_ = static_cast<int>(i);
-    steppersHaveHoles_ = false;
+    for (size_t hook = 0; hook < 3; ++hook) {
+        StepList& list = steppers_[hook];
+        if (!list.hasHoles) continue;
+        std::erase(list.items, nullptr);
+        for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->stepIndex_[hook] = static_cast<int>(i);
+        list.hasHoles = false;
+    }
 }
 
 template <class F>
-void Scene::ForEachStepper(F&& f) {
+void Scene::ForEachStepper(size_t hook, F&& f) {
     // Components enabled during the pass wait for their start in the next frame.
-    const size_t count = steppers_.size();
+    const std::vector<Component*>& items = steppers_[hook].items;
+    const size_t count = items.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = steppers_[i];
+        Component* c = items[i];
         if (c && c->started_) f(*c);
     }
 }
@@ -379,7 +399,7 @@ void Scene::FixedStep() {
     clock_.fixedTime += fixed;
     const float frameDelta = clock_.deltaTime;
     clock_.deltaTime = fixed;
-    ForEachStepper([](Component& c) { c.OnFixedStep(); });
+    ForEachStepper(kFixedHook, [](Component& c) { c.OnFixedStep(); });
     RunPendingStarts();  // components enabled by a fixed step start before their first trigger event
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(fixed);
     clock_.deltaTime = frameDelta;
@@ -409,12 +429,12 @@ void Scene::Step(double frameSeconds) {
     RunPendingStarts();
 
     const float dt = clock_.deltaTime;
-    ForEachStepper([](Component& c) { c.OnFrame(); });
+    ForEachStepper(kFrameHook, [](Component& c) { c.OnFrame(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FrameStep(dt);
     routines_.ResumeDue();
     calls_.FireDue();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PostFrameStep(dt);
-    ForEachStepper([](Component& c) { c.OnLateStep(); });
+    ForEachStepper(kLateHook, [](Component& c) { c.OnLateStep(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateStep(dt);
 
     FlushDestroyed();

@@ -139,6 +139,8 @@ public:
     void Step(double frameSeconds);
     /// Runs the starts that are due now (normally done by `Step`).
     void RunPendingStarts();
+    /// True while components wait for their start.
+    bool HasPendingStarts() const { return !pendingStarts_.empty(); }
     /// Removes everything whose destruction is due (normally done by `Step`).
     void FlushDestroyed();
     /// Components currently taking steps.
@@ -162,7 +164,7 @@ private:
     void CompactSteppers();
     void FixedStep();
     template <class F>
-    void ForEachStepper(F&& f);
+    void ForEachStepper(size_t hook, F&& f);
     std::unique_ptr<SceneObject> CopyTree(const SceneObject& original, RefRemap& remap,
                                           std::vector<std::pair<const Component*, Component*>>& pairs);
     SceneObject* InstantiateImpl(const SceneObject& original, SceneObject* parent, const glm::vec3* worldPosition,
@@ -177,8 +179,13 @@ private:
     RoutineScheduler routines_{clock_};
     DelayedCalls calls_{clock_};
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<Component*> steppers_;
-    bool steppersHaveHoles_ = false;
+    // Components taking fixed, per-frame and late steps, each only if its class
+    // overrides that hook; emptied slots are null until the end of the frame.
+    struct StepList {
+        std::vector<Component*> items;
+        bool hasHoles = false;
+    };
+    StepList steppers_[3];
     size_t liveCount_ = 0;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<SceneObject>> destroyQueue_;

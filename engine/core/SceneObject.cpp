@@ -124,6 +124,7 @@ void SceneObject::MarkWorldDirty() {
     // A dirty object's descendants are always dirty too, so the walk can stop here.
     if (worldDirty_) return;
     worldDirty_ = true;
+    ++worldVersion_;
     for (auto& child : children_) child->MarkWorldDirty();
 }
 
@@ -147,15 +148,26 @@ void SceneObject::SetLocalScale(glm::vec3 s) {
 
 const glm::mat4& SceneObject::LocalToWorld() const {
     if (worldDirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+        // Translation * rotation * scale, written out: the rotation's columns scaled.
+        glm::mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = glm::vec4(localPosition_, 1.0f);
         localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
         worldDirty_ = false;
     }
     return localToWorld_;
 }
 
-glm::mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 SceneObject::WorldToLocal() const {
+    const glm::mat4& world = LocalToWorld();  // brings the version up to date first
+    if (inverseVersion_ != worldVersion_) {
+        worldToLocal_ = glm::inverse(world);
+        inverseVersion_ = worldVersion_;
+    }
+    return worldToLocal_;
+}
 
 glm::vec3 SceneObject::Position() const { return glm::vec3(LocalToWorld()[3]); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,13 @@ public:
     glm::vec3 LossyScale() const;
     const glm::mat4& LocalToWorld() const;
     glm::mat4 WorldToLocal() const;
+    /// A count that moves on whenever the world placement may have changed (the
+    /// object's own or an ancestor's move, turn, scale or re-parenting), so a
+    /// cache of anything placed with the object needs a look only when it differs.
+    uint64_t WorldVersion() const {
+        LocalToWorld();  // a clean matrix makes the next change count
+        return worldVersion_;
+    }
 
     glm::vec3 Forward() const;
     glm::vec3 Right() const;
@@ -135,6 +143,12 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 localToWorld_{1.0f};
     mutable bool worldDirty_ = true;
+    uint64_t worldVersion_ = 0;  // moves on at every change from clean to dirty
+    // The inverse, for placing children and points in this object's space (a
+    // crowd's parent is asked once per walker per frame): made again only after
+    // the world transform changed.
+    mutable glm::mat4 worldToLocal_{1.0f};
+    mutable uint64_t inverseVersion_ = UINT64_MAX;
 };
 
 // --- templates ----------------------------------------------------------------

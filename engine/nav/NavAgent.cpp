@@ -15,6 +15,7 @@ void NavAgent::RegisterFields(Fields<NavAgent>& f) {
     f.Add("height", &NavAgent::height);
     f.Add("stoppingDistance", &NavAgent::stoppingDistance);
     f.Add("turnSpeed", &NavAgent::turnSpeed);
+    f.Add("avoidOthers", &NavAgent::avoidOthers);
 }
 
 void NavAgent::OnEnable() {

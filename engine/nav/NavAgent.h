@@ -21,7 +21,7 @@ class NavWorld;
 class NavAgent : public Component {
 public:
     static constexpr std::string_view kTypeName = "NavAgent";
-    /// Registers `speed`, `acceleration`, `radius`, `height`, `stoppingDistance` and `turnSpeed`.
+    /// Registers `speed`, `acceleration`, `radius`, `height`, `stoppingDistance`, `turnSpeed` and `avoidOthers`.
     static void RegisterFields(Fields<NavAgent>& f);
 
     float speed = 3.5f;             ///< Top walking speed, units/s. [Limit: >= 0]
@@ -30,6 +30,7 @@ public:
     float height = 1.8f;            ///< Height for overlap tests between agents, units. [Limit: > 0]
     float stoppingDistance = 0.0f;  ///< Arrives once this close to the destination, units. [Limit: >= 0]
     float turnSpeed = 720.0f;       ///< Turning rate towards the walking direction, degrees/s; 0 turns at once.
+    bool avoidOthers = true;        ///< Steers around and bumps into other agents; false walks through them.
 
     /// Sends the agent to `target` (world). A point off the mesh goes to the nearest
     /// mesh point, an unreachable one to the nearest point the agent can reach.
@@ -93,6 +94,8 @@ private:
     float appliedRadius_ = -1.0f;
     float appliedHeight_ = -1.0f;
     bool appliedStraight_ = false;
+    bool appliedAvoidOthers_ = true;
+    bool appliedAvoids_ = false;    // the crowd steers it around others when they are in range
 };
 
 }  // namespace engine

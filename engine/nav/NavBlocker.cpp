@@ -10,7 +10,7 @@ void NavBlocker::RegisterFields(Fields<NavBlocker>& f) {
     f.Add("center", &NavBlocker::center);
 }
 
-void NavBlocker::OnEnable() { GetScene().GetSystem<NavWorld>().AddVolume(*this); }
+void NavBlocker::OnEnable() { GetScene().GetSystem<NavWorld>().AddVolume(*this, center, size, true); }
 
 void NavBlocker::OnDisable() {
     if (NavWorld* world = GetScene().FindSystem<NavWorld>()) world->RemoveVolume(*this);

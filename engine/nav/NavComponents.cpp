@@ -4,6 +4,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavBlocker.h"
 #include "engine/nav/NavFloor.h"
+#include "engine/nav/NavMeshSettings.h"
 #include "engine/nav/NavObstacle.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ void RegisterNavComponents(ComponentRegistry& registry) {
     registry.Register<NavBlocker>();
     registry.Register<NavObstacle>();
     registry.Register<NavAgent>();
+    registry.Register<NavMeshSettings>();
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@ namespace engine {
 
 class ComponentRegistry;
 
-/// Makes NavFloor, NavBlocker, NavObstacle and NavAgent known to scene files.
+/// Makes NavFloor, NavBlocker, NavObstacle, NavAgent and NavMeshSettings known to scene files.
 void RegisterNavComponents(ComponentRegistry& registry);
 
 }  // namespace engine

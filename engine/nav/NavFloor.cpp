@@ -10,7 +10,7 @@ void NavFloor::RegisterFields(Fields<NavFloor>& f) {
     f.Add("center", &NavFloor::center);
 }
 
-void NavFloor::OnEnable() { GetScene().GetSystem<NavWorld>().AddVolume(*this); }
+void NavFloor::OnEnable() { GetScene().GetSystem<NavWorld>().AddVolume(*this, center, size, false); }
 
 void NavFloor::OnDisable() {
     if (NavWorld* world = GetScene().FindSystem<NavWorld>()) world->RemoveVolume(*this);

@@ -17,11 +17,15 @@
 namespace engine {
 namespace {
 
-NavBox BoxOf(Component& volume) {
-    const glm::mat4& placement = volume.Object().LocalToWorld();
-    if (auto* floor = dynamic_cast<NavFloor*>(&volume)) return NavBox{placement, floor->center, floor->size, false};
-    auto& blocker = static_cast<NavBlocker&>(volume);
-    return NavBox{placement, blocker.center, blocker.size, true};
+// True when the entry's box changed since it was last seen; it is then brought up to date.
+bool Refresh(NavVolumeEntry& entry) {
+    const SceneObject& object = entry.volume->Object();
+    const uint64_t placement = object.WorldVersion();
+    if (placement == entry.placement && *entry.center == entry.box.center && *entry.size == entry.box.size)
+        return false;
+    entry.placement = placement;
+    entry.box = NavBox{object.LocalToWorld(), *entry.center, *entry.size, entry.blocks};
+    return true;
 }
 
 bool FloorBounds(const std::vector<NavBox>& boxes, glm::vec3& min, glm::vec3& max) {
@@ -99,13 +103,18 @@ bool NavWorld::IsCarvingDone() const { return state_->carver.IsDone(); }
 
 // --- registration -----------------------------------------------------------------
 
-void NavWorld::AddVolume(Component& volume) {
-    state_->volumes.push_back(&volume);
+void NavWorld::AddVolume(Component& volume, const glm::vec3& center, const glm::vec3& size, bool blocks) {
+    NavVolumeEntry entry;
+    entry.volume = &volume;
+    entry.center = &center;
+    entry.size = &size;
+    entry.blocks = blocks;
+    state_->volumes.push_back(entry);
     state_->registrationChanged = true;
 }
 
 void NavWorld::RemoveVolume(Component& volume) {
-    std::erase(state_->volumes, &volume);
+    std::erase_if(state_->volumes, [&](const NavVolumeEntry& e) { return e.volume == &volume; });
     state_->registrationChanged = true;
 }
 
@@ -129,10 +138,15 @@ bool NavWorld::IsCarved(const NavObstacle& obstacle) const {
 bool NavWorld::EnsureBuilt() {
     TrackVolumeChanges();
     if (state_->rebuildAll) return BuildAll();
-    if (state_->seenBoxes != state_->builtBoxes) RebuildChangedTiles();
+    if (state_->boxesChanged) {
+        state_->boxesChanged = false;
+        if (state_->seenBoxes != state_->builtBoxes) RebuildChangedTiles();
+    }
     return state_->tiles != nullptr;
 }
 
+// Once per frame (and at once after a floor or blocker came or went): the box
+// list is made again only when a box came, went or changed.
 void NavWorld::TrackVolumeChanges() {
     State& s = *state_;
     const uint64_t frame = scene_.Time().frameCount;
@@ -140,14 +154,17 @@ void NavWorld::TrackVolumeChanges() {
     const bool report = s.registrationChanged;
     s.trackedFrame = frame;
     s.registrationChanged = false;
+    bool changed = report;
+    for (NavVolumeEntry& entry : s.volumes) changed |= Refresh(entry);
+    if (!changed) return;
+    s.boxesChanged = true;
     s.seenBoxes.clear();
-    for (Component* volume : s.volumes) {
-        NavBox box = BoxOf(*volume);
-        if (box.IsUsable())
-            s.seenBoxes.push_back(box);
+    for (const NavVolumeEntry& entry : s.volumes) {
+        if (entry.box.IsUsable())
+            s.seenBoxes.push_back(entry.box);
         else if (report)
-            Log::Warning("navigation: '" + volume->Object().Path() + "' " + std::string(volume->Type().name) +
-                         " has an empty or invalid box and is left out");
+            Log::Warning("navigation: '" + entry.volume->Object().Path() + "' " +
+                         std::string(entry.volume->Type().name) + " has an empty or invalid box and is left out");
     }
 }
 

@@ -103,7 +103,7 @@ private:
     struct State;
 
     // Registration, called by the components' OnEnable / OnDisable.
-    void AddVolume(Component& volume);
+    void AddVolume(Component& volume, const glm::vec3& center, const glm::vec3& size, bool blocks);
     void RemoveVolume(Component& volume);
     void AddObstacle(NavObstacle& obstacle);
     void RemoveObstacle(NavObstacle& obstacle);
@@ -137,6 +137,7 @@ private:
     void ApplyAgentParameters();
     void NoteApplied(NavAgent& agent, float appliedSpeed);
     void StepCrowd(float seconds);
+    void FitToNeighbours();
     void ReviveLostAgents();
     void WriteBackAgents(float seconds);
     void SendToDestination(NavAgent& agent);
@@ -157,8 +158,9 @@ private:
 // as solid columns (their faces too, so walls thinner than a cell stay solid),
 // added after the floors so that their tops never merge into walkable ground.
 // Walkable area is eroded by the agent radius; obstacles are grown by it when
-// carved. Tiles of 32 cells of 0.1 units (3.2 units) keep one tile rebuild under
-// a millisecond; at most `tileRebuildsPerFrame` are rebuilt per frame.
+// carved. Tiles of 32 cells of 0.1 units (3.2 units; a NavMeshSettings may set
+// others) keep one tile rebuild under a millisecond; at most
+// `tileRebuildsPerFrame` are rebuilt per frame.
 //
 // Standing visitors. The game switches a standing visitor's NavAgent off and its
 // NavObstacle on: the hole is carved through the tile cache, so walkers plan
@@ -181,3 +183,13 @@ private:
 // beside the way; two agents nose to nose only push into each other, and the
 // step to each one's right parts them. (With walking straight alone, and its time
 // counted as time without progress, long runs held head-on pairs for minutes.)
+//
+// Crowd cost. Velocity sampling is most of a crowd's cost, so an agent samples
+// only while a neighbour found at the last update is on a collision course with
+// it (22 samples, not Detour's 75); the rest follow their corridors, and
+// collisions still push. Each agent's neighbour search is narrowed to its six
+// nearest where the crowd is dense, and agents look for short cuts along their
+// corridors in turns, one update in eight. Scenes that carve rarely may use
+// larger tiles (NavMeshSettings): fewer polygons to plan and steer over. In the
+// crowd scene (bench/crowd_scene.py, 1,000 agents) this halves the frame, and
+// with a coarse neighbour grid give-ups fall from about 440 to under 20.

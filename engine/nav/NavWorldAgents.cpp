@@ -4,6 +4,7 @@
 #include <DetourCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -15,7 +16,11 @@ namespace engine {
 namespace {
 
 constexpr int kFirstCrowdCapacity = 64;
-constexpr float kCrowdMaxAgentRadius = 1.0f;  // units; sizes the crowd's neighbour grid and placement search
+// Units; sizes the crowd's neighbour grid (cells three times as wide) and its
+// placement search. Well above any walker's: measured in the crowd scene (1,000
+// agents), cells of 4.5 units left about 15 give-ups, 3-unit cells 65 and
+// 1.5-unit cells 385, each coarser grid at a little less cost.
+constexpr float kCrowdMaxAgentRadius = 1.5f;
 constexpr float kPlaceTolerance = 0.05f;      // units off the mesh that still count as on it
 constexpr float kArrivalDistance = 0.05f;     // units
 constexpr float kMovedDistance = 1e-3f;       // units; moves by game code beyond this re-place the agent
@@ -26,6 +31,15 @@ constexpr int kMaxStraightPath = 256;         // corners
 constexpr float kProgressDistance = 0.25f;    // units that count as getting somewhere
 constexpr float kStuckSeconds = 1.5f;         // game seconds without progress that make a jam
 constexpr float kPushSeconds = 1.5f;          // game seconds of walking straight to get out of one
+// Neighbour search reach where the crowd is thin, agent radii. It is also the
+// distance at which separation starts to push: much wider holds head-on pairs
+// apart in doorways, much narrower leaves dense crowds jammed for longer.
+constexpr float kWidestQueryRadii = 20.0f;
+constexpr float kNarrowestQueryRadii = 4.0f;  // and where it is dense
+constexpr float kQueryMargin = 0.1f;          // units searched beyond the farthest neighbour kept
+constexpr float kCourseMargin = 0.1f;         // units of clearance below which two agents' courses conflict
+constexpr float kPathOptimizationRadii = 15.0f;  // look-ahead for short cuts along the corridor, agent radii
+constexpr int kShortCutEvery = 8;             // crowd updates between one agent's looks for a short cut
 constexpr float kSideStepSeconds = 0.6f;      // game seconds of stepping aside when that did not help
 constexpr float kSideStepSpeed = 0.8f;        // of the agent's speed, sideways
 constexpr float kSideProbe = 0.6f;            // units of room looked for beside a jammed agent
@@ -40,14 +54,19 @@ dtCrowdAgentParams ParamsOf(NavAgent& agent, bool straight) {
     p.height = std::max(agent.height, 0.1f);
     p.maxAcceleration = std::max(agent.acceleration, 0.01f);
     p.maxSpeed = EffectiveSpeed(agent);
-    p.collisionQueryRange = p.radius * 12.0f;
-    p.pathOptimizationRange = p.radius * 30.0f;
+    p.collisionQueryRange = p.radius * kWidestQueryRadii;  // narrowed every update by FitToNeighbours
+    p.pathOptimizationRange = p.radius * kPathOptimizationRadii;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     // Avoidance shies away from the mesh's edge, where many destinations lie (a
     // counter, a bed), and separation from neighbours at spots next to each other;
     // both can also hold an agent in front of one standing in its way. On the last
     // stretch and in a jam the agent walks straight on; collisions push it aside.
     if (!straight) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    // Without neighbours in range the crowd neither steers around nor bumps into anyone.
+    if (!agent.avoidOthers) {
+        p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION);
+        p.collisionQueryRange = 0.0f;
+    }
     p.obstacleAvoidanceType = 0;
     p.separationWeight = 2.0f;
     p.queryFilterType = 0;
@@ -67,6 +86,33 @@ bool CornerWalkLength(const dtCrowdAgent& ag, float* length) {
     }
     if (ag.ncorners == 0) *length = glm::distance(Vec(ag.npos), Vec(ag.corridor.getTarget()));
     return ag.ncorners == 0 || (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END);
+}
+
+// Whether a neighbour found at the last update comes within reach in the next
+// `horizon` seconds, both walking as they meant to then (or is already that close).
+bool OnCollisionCourse(dtCrowd& crowd, const dtCrowdAgent& ag, float horizon) {
+    for (int i = 0; i < ag.nneis; ++i) {
+        const dtCrowdAgent& other = *crowd.getAgent(ag.neis[i].idx);
+        const float reach = ag.params.radius + other.params.radius + kCourseMargin;
+        const glm::vec2 p(other.npos[0] - ag.npos[0], other.npos[2] - ag.npos[2]);
+        const glm::vec2 v(other.dvel[0] - ag.dvel[0], other.dvel[2] - ag.dvel[2]);
+        // Closest approach of p + v t for t in [0, horizon].
+        const float vv = glm::dot(v, v);
+        const float t = vv > 0.0f ? std::clamp(-glm::dot(p, v) / vv, 0.0f, horizon) : 0.0f;
+        const glm::vec2 closest = p + v * t;
+        if (glm::dot(closest, closest) < reach * reach) return true;
+    }
+    return false;
+}
+
+// Far enough to keep the neighbours found last time (the crowd keeps the six
+// nearest), and no farther: the crowd's grid search stops at 32 candidates in
+// cell order, so a wide reach in a dense crowd would keep arbitrary ones.
+float QueryRangeFor(const dtCrowdAgent& ag) {
+    const float widest = ag.params.radius * kWidestQueryRadii;
+    if (ag.nneis < DT_CROWDAGENT_MAX_NEIGHBOURS) return widest;
+    const float farthest = std::sqrt(ag.neis[ag.nneis - 1].dist);
+    return std::clamp(farthest + kQueryMargin, ag.params.radius * kNarrowestQueryRadii, widest);
 }
 
 float Wrap180(float degrees) {
@@ -96,12 +142,13 @@ bool NavWorld::CreateCrowd(int capacity) {
         s.agentBySlot.clear();
         return false;
     }
-    // Detour's default sampling (7 directions, 2 rings, 5 refinements) at a
-    // fraction of its cost; large crowds here walk slowly through wide rooms.
+    // Velocity sampling is most of a crowd's cost: 22 samples (5 directions, 2
+    // rings, 2 refinements) instead of Detour's default 75. Odd direction counts
+    // only: Detour 1.5 reads unset samples for even ones.
     dtObstacleAvoidanceParams avoid = *s.crowd->getObstacleAvoidanceParams(0);
-    avoid.adaptiveDivs = 7;
+    avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 3;
+    avoid.adaptiveDepth = 2;
     s.crowd->setObstacleAvoidanceParams(0, &avoid);
     s.agentBySlot.assign(static_cast<size_t>(capacity), nullptr);
     return true;
@@ -177,6 +224,8 @@ void NavWorld::NoteApplied(NavAgent& agent, float appliedSpeed) {
     agent.appliedRadius_ = agent.radius;
     agent.appliedHeight_ = agent.height;
     agent.appliedStraight_ = agent.finalApproach_ || agent.pushSeconds_ > 0.0f;
+    agent.appliedAvoidOthers_ = agent.avoidOthers;
+    agent.appliedAvoids_ = agent.avoidOthers && !agent.appliedStraight_;
 }
 
 void NavWorld::ApplyAgentParameters() {
@@ -185,7 +234,7 @@ void NavWorld::ApplyAgentParameters() {
         const bool straight = agent->finalApproach_ || agent->pushSeconds_ > 0.0f;
         if (agent->appliedSpeed_ == EffectiveSpeed(*agent) && agent->appliedAcceleration_ == agent->acceleration &&
             agent->appliedRadius_ == agent->radius && agent->appliedHeight_ == agent->height &&
-            agent->appliedStraight_ == straight)
+            agent->appliedStraight_ == straight && agent->appliedAvoidOthers_ == agent->avoidOthers)
             continue;
         const dtCrowdAgentParams params = ParamsOf(*agent, straight);
         state_->crowd->updateAgentParameters(agent->slot_, &params);
@@ -260,8 +309,35 @@ void NavWorld::StepCrowd(float seconds) {
     const int steps = std::min(kMaxCrowdSteps, static_cast<int>(std::ceil(seconds / kMaxCrowdStep)));
     const float step = std::min(seconds / static_cast<float>(steps), kMaxCrowdStep);
     for (int i = 0; i < steps; ++i) {
+        FitToNeighbours();
         s.crowd->update(step, nullptr);
         ReviveLostAgents();
+    }
+}
+
+// Before each update: velocity sampling only for agents on a collision course
+// with a neighbour found at the last one (the others follow their corridor; a
+// newcomer in range was out of it a moment ago), each agent's neighbour search
+// narrowed to where its neighbours are, and short cuts looked for in turns.
+void NavWorld::FitToNeighbours() {
+    State& s = *state_;
+    const float horizon = s.crowd->getObstacleAvoidanceParams(0)->horizTime;
+    const int turn = s.crowdUpdates++ % kShortCutEvery;
+    for (NavAgent* agent : s.agents) {
+        if (agent->slot_ < 0) continue;
+        dtCrowdAgent* ag = s.crowd->getEditableAgent(agent->slot_);
+        // The look along the corridor for a short cut is a ray cast per agent;
+        // agents take turns, each looking every few updates.
+        if (agent->slot_ % kShortCutEvery == turn)
+            ag->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+        else
+            ag->params.updateFlags &= ~DT_CROWD_OPTIMIZE_VIS;
+        if (!agent->appliedAvoids_) continue;
+        ag->params.collisionQueryRange = QueryRangeFor(*ag);
+        if (OnCollisionCourse(*s.crowd, *ag, horizon))
+            ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        else
+            ag->params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
     }
 }
 

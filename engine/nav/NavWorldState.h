@@ -32,6 +32,17 @@ struct NavObstacleEntry {
     bool submitted = false;
 };
 
+/// An enabled floor or blocker, with its box as last seen: looked at again only
+/// when its object's world version or its box fields change.
+struct NavVolumeEntry {
+    Component* volume = nullptr;
+    const glm::vec3* center = nullptr;  // the component's fields
+    const glm::vec3* size = nullptr;
+    bool blocks = false;
+    uint64_t placement = UINT64_MAX;    // object's world version when last seen
+    NavBox box;
+};
+
 /// The hole `obstacle` asks for now, grown for walkers of `settings`.
 NavCarveShape CarveShapeOf(const NavObstacle& obstacle, const NavSettings& settings);
 
@@ -39,10 +50,11 @@ struct NavWorld::State {
     NavSettings settings;
     bool rebuildAll = true;           // settings changed or nothing built yet
     bool registrationChanged = true;  // a floor or blocker came or went
+    bool boxesChanged = true;         // seenBoxes differ from what was last compared with builtBoxes
     uint64_t trackedFrame = UINT64_MAX;
     bool warnedNoFloor = false;
 
-    std::vector<Component*> volumes;  // enabled NavFloor and NavBlocker
+    std::vector<NavVolumeEntry> volumes;  // enabled NavFloor and NavBlocker
     std::vector<NavBox> builtBoxes;   // as the mesh was built from them
     std::vector<NavBox> seenBoxes;    // as last seen
     NavGrid grid;
@@ -54,6 +66,7 @@ struct NavWorld::State {
     std::vector<NavAgent*> agents;    // enabled, in the order they came
     std::unique_ptr<dtCrowd, NavCrowdFree> crowd;
     std::vector<NavAgent*> agentBySlot;
+    uint32_t crowdUpdates = 0;        // so far; agents take turns by it
 };
 
 }  // namespace engine

@@ -145,7 +145,8 @@ struct VolumeEntry {
     bool trigger = false;
     btCollisionObject object;
     std::unique_ptr<btCollisionShape> shape;
-    glm::mat4 matrix{1.0f};  // object's world matrix when last placed
+    uint64_t placement = 0;  // the object's world version when last placed
+    uint64_t placedBefore = 0;  // the detection that first saw it where it is now
     VolumeShape authored;    // shape fields when last placed
     ScaledDims dims;         // what `shape` was built with
 };
@@ -153,6 +154,101 @@ struct VolumeEntry {
 }  // namespace detail
 
 using detail::VolumeEntry;
+
+namespace {
+
+// Squared distance from the segment p0 + t (p1 - p0), t in [0, 1], to the box
+// [-half, half] (all in the box's space). The distance is convex in t and
+// quadratic between the points where the segment crosses a face plane, so the
+// minimum is found exactly on each of those at most seven pieces.
+float SegmentBoxDistanceSquared(btVector3 p0, btVector3 p1, btVector3 half) {
+    const btVector3 d = p1 - p0;
+    float cuts[8] = {0.0f, 1.0f};
+    int count = 2;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0.0f) continue;
+        for (float face : {-half[axis], half[axis]}) {
+            const float t = (face - p0[axis]) / d[axis];
+            if (t > 0.0f && t < 1.0f) cuts[count++] = t;
+        }
+    }
+    std::sort(cuts, cuts + count);
+    float best = SIMD_INFINITY;
+    for (int i = 0; i + 1 < count; ++i) {
+        const float lo = cuts[i], hi = cuts[i + 1];
+        const float mid = 0.5f * (lo + hi);
+        // On this piece each axis stays below, inside or above the box: a * t^2 + b * t + c.
+        float a = 0.0f, b = 0.0f, c = 0.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float x = p0[axis] + mid * d[axis];
+            const float face = x > half[axis] ? half[axis] : x < -half[axis] ? -half[axis] : x;
+            if (face == x) continue;
+            const float offset = p0[axis] - face;
+            a += d[axis] * d[axis];
+            b += 2.0f * offset * d[axis];
+            c += offset * offset;
+        }
+        const float t = a > 0.0f ? std::clamp(-b / (2.0f * a), lo, hi) : lo;
+        best = std::min(best, (a * t + b) * t + c);
+    }
+    return best;
+}
+
+// A sphere or capsule as GJK sees it: a point or segment (world space) grown by
+// its radius, which is also its margin.
+struct SweptSphere {
+    btVector3 p0, p1;
+    float radius = 0.0f;
+};
+
+SweptSphere SweptSphereOf(const VolumeEntry& round) {
+    float halfHeight = 0.0f, radius = 0.0f;
+    if (round.authored.kind == VolumeKind::Capsule) {
+        const auto& capsule = static_cast<const btCapsuleShape&>(*round.shape);
+        halfHeight = capsule.getHalfHeight();
+        radius = capsule.getRadius();
+    } else {
+        radius = static_cast<const btSphereShape&>(*round.shape).getRadius();
+    }
+    const btTransform& place = round.object.getWorldTransform();
+    return {place(btVector3(0.0f, -halfHeight, 0.0f)), place(btVector3(0.0f, halfHeight, 0.0f)), radius};
+}
+
+// A box against a sphere or capsule, as GJK would answer it: the box is its
+// core grown by its margin, the other a point or segment grown by its radius.
+bool RoundedBoxMeetsSweptSphere(const VolumeEntry& box, const VolumeEntry& round) {
+    const auto& boxShape = static_cast<const btBoxShape&>(*box.shape);
+    const btTransform toBox = box.object.getWorldTransform().inverse();
+    const SweptSphere swept = SweptSphereOf(round);
+    const float reach = boxShape.getMargin() + swept.radius;
+    return SegmentBoxDistanceSquared(toBox(swept.p0), toBox(swept.p1), boxShape.getHalfExtentsWithoutMargin()) <
+           reach * reach;
+}
+
+// A sphere against a sphere or capsule (a visitor's reach against a character):
+// its centre against the other's point or segment, grown by both radii.
+bool SphereMeetsSweptSphere(const VolumeEntry& sphere, const VolumeEntry& round) {
+    const SweptSphere centre = SweptSphereOf(sphere);
+    const SweptSphere other = SweptSphereOf(round);
+    const btVector3 d = other.p1 - other.p0;
+    const float dd = d.length2();
+    const float t = dd > 0.0f ? std::clamp((centre.p0 - other.p0).dot(d) / dd, 0.0f, 1.0f) : 0.0f;
+    const float reach = centre.radius + other.radius;
+    return (other.p0 + d * t - centre.p0).length2() < reach * reach;
+}
+
+// The shapes that occur (characters' capsules and spheres in boxes, capsules
+// in spheres) have a closed form; anything else goes to GJK.
+bool VolumesOverlap(const VolumeEntry& a, const VolumeEntry& b) {
+    const bool aBox = a.authored.kind == VolumeKind::Box, bBox = b.authored.kind == VolumeKind::Box;
+    if (aBox && !bBox) return RoundedBoxMeetsSweptSphere(a, b);
+    if (bBox && !aBox) return RoundedBoxMeetsSweptSphere(b, a);
+    if (a.authored.kind == VolumeKind::Sphere && !bBox) return SphereMeetsSweptSphere(a, b);
+    if (b.authored.kind == VolumeKind::Sphere && !aBox) return SphereMeetsSweptSphere(b, a);
+    return ShapesOverlap(a.object, b.object);
+}
+
+}  // namespace
 
 namespace {
 
@@ -194,6 +290,7 @@ struct PhysicsWorld::Impl {
     void Sync(VolumeEntry& entry);
     void SyncAll();
     void Detect();
+    bool StillOverlapping(const VolumeEntry& a, const VolumeEntry& b) const;
     void AddFound(VolumeEntry& a, VolumeEntry& b);
     void Diff();
     void Begin(const FoundPair& found);
@@ -210,6 +307,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     std::vector<std::unique_ptr<VolumeEntry>> entries;
     uint32_t nextId = 1;
+    uint64_t detections = 0;  // Detect runs so far
     std::vector<std::shared_ptr<Overlap>> live;  // sorted by key
     std::vector<FoundPair> found;                // this step's overlaps
     std::vector<Event> queue;                    // events waiting for dispatch
@@ -235,7 +333,7 @@ void PhysicsWorld::Impl::Add(Volume& volume) {
     entry->index = entries.size();
     entry->object.setUserPointer(entry.get());
     entry->authored = volume.Shape();
-    entry->matrix = volume.Object().LocalToWorld();
+    entry->placement = volume.Object().WorldVersion();
     Place(*entry);
     Join(*entry);
     volume.entry_ = entry.get();
@@ -285,15 +383,16 @@ void PhysicsWorld::Impl::Place(VolumeEntry& entry) {
         entry.dims = dims;
     }
     entry.object.setWorldTransform(ToBullet(object.TransformPoint(entry.authored.center), object.Rotation()));
+    entry.placedBefore = detections;
     if (entry.object.getBroadphaseHandle()) world.updateSingleAabb(&entry.object);
 }
 
 void PhysicsWorld::Impl::Sync(VolumeEntry& entry) {
-    const glm::mat4& matrix = entry.volume->Object().LocalToWorld();
+    const uint64_t placement = entry.volume->Object().WorldVersion();
     const VolumeShape authored = entry.volume->Shape();
-    if (matrix == entry.matrix && authored == entry.authored) return;
+    if (placement == entry.placement && authored == entry.authored) return;
     const bool roleChanged = authored.isTrigger != entry.authored.isTrigger;
-    entry.matrix = matrix;
+    entry.placement = placement;
     entry.authored = authored;
     if (roleChanged) Leave(entry);
     Place(entry);
@@ -323,15 +422,25 @@ void PhysicsWorld::Impl::Detect() {
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphaseProxy& pa = *pairs[i].m_pProxy0;
         const btBroadphaseProxy& pb = *pairs[i].m_pProxy1;
-        const auto& a = *static_cast<const btCollisionObject*>(pa.m_clientObject);
-        const auto& b = *static_cast<const btCollisionObject*>(pb.m_clientObject);
-        if (AabbsOverlap(pa, pb) && ShapesOverlap(a, b)) AddFound(EntryOf(&a), EntryOf(&b));
+        VolumeEntry& a = EntryOf(static_cast<const btCollisionObject*>(pa.m_clientObject));
+        VolumeEntry& b = EntryOf(static_cast<const btCollisionObject*>(pb.m_clientObject));
+        if (a.trigger == b.trigger || !AabbsOverlap(pa, pb)) continue;
+        const bool moved = a.placedBefore == detections || b.placedBefore == detections;
+        if (moved ? VolumesOverlap(a, b) : StillOverlapping(a, b)) AddFound(a, b);
     }
+    ++detections;
     std::sort(found.begin(), found.end(), [](const FoundPair& a, const FoundPair& b) { return a.key < b.key; });
 }
 
+// Neither volume moved since the last detection, which saw the pair too (a pair
+// only appears in the cache when one of its volumes is placed): its answer holds.
+bool PhysicsWorld::Impl::StillOverlapping(const VolumeEntry& a, const VolumeEntry& b) const {
+    const VolumeEntry& trigger = a.trigger ? a : b;
+    const VolumeEntry& body = a.trigger ? b : a;
+    return FindLive(PairKey{trigger.id, body.id}) != nullptr;
+}
+
 void PhysicsWorld::Impl::AddFound(VolumeEntry& a, VolumeEntry& b) {
-    if (a.trigger == b.trigger) return;
     VolumeEntry& trigger = a.trigger ? a : b;
     VolumeEntry& body = a.trigger ? b : a;
     found.push_back(FoundPair{PairKey{trigger.id, body.id}, &trigger, &body});
@@ -382,6 +491,7 @@ const Overlap* PhysicsWorld::Impl::FindLive(PairKey key) const {
 // --- dispatch -------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::Dispatch() {
+    scene.RunPendingStarts();
     // By index and by copy: reactions that end overlaps append Exits here.
     for (size_t i = 0; i < queue.size(); ++i) {
         const Event event = queue[i];
@@ -392,9 +502,9 @@ void PhysicsWorld::Impl::Dispatch() {
 }
 
 void PhysicsWorld::Impl::Deliver(const Event& event, Side side) {
-    // A component enabled earlier in this fixed step (or by a reaction) still
-    // waits for its start, and must not hear of a trigger before it.
-    scene.RunPendingStarts();
+    // A component enabled by a reaction still waits for its start, and must not
+    // hear of a trigger before it.
+    if (scene.HasPendingStarts()) scene.RunPendingStarts();
     Overlap& overlap = *event.overlap;
     SceneObject* self = overlap.objects[side].Get();
     const Ref<SceneObject>& other = overlap.objects[1 - side];
@@ -416,7 +526,11 @@ void PhysicsWorld::Impl::Deliver(const Event& event, Side side) {
 
 void PhysicsWorld::Impl::CallHooks(SceneObject& self, const Ref<SceneObject>& other, EventKind kind) {
     receivers.clear();
-    for (size_t i = 0; i < self.ComponentCount(); ++i) receivers.emplace_back(self.ComponentAt(i));
+    for (size_t i = 0; i < self.ComponentCount(); ++i) {
+        Component* c = self.ComponentAt(i);
+        // Most stays would reach only empty hooks: only classes that override it hear them.
+        if (kind != EventKind::Stay || c->Type().triggerStay) receivers.emplace_back(c);
+    }
     for (const Ref<Component>& receiver : receivers) {
         Component* c = receiver.Get();
         if (!other || other->IsDestroyed()) return;

@@ -53,12 +53,15 @@ private:
 // of volumes is its own overlap: a body inside two triggers, or inside one
 // object's two trigger volumes, gets two Enters.
 //
-// Detection. Before each step, every volume's object world matrix and authored
-// fields are compared with those last used, and only changed volumes are
-// re-placed (a static trigger costs one compare). A dynamic AABB tree keeps the
-// candidate pairs as volumes move (body-trigger pairs only); each candidate is
-// then tested exactly. The cost grows with moving volumes and with the volumes
-// near them, not with all pairs. Moves made during a dispatch count next step.
+// Detection. Before each step, every volume's object world version
+// (SceneObject::WorldVersion) and authored fields are compared with those last
+// used, and only changed volumes are re-placed (a static trigger costs one
+// compare). A dynamic AABB tree keeps the candidate pairs as volumes move
+// (body-trigger pairs only); a candidate with a volume placed since the last
+// step is tested exactly (box against sphere or capsule in closed form, other
+// shapes by GJK), one where neither moved keeps its last answer. The cost grows
+// with moving volumes and with the volumes near them, not with all pairs. Moves
+// made during a dispatch count next step.
 //
 // Order within a fixed step. Exits first, then Enters, then Stays; within each
 // group, pairs in the order their volumes joined. Each event goes to every
@@ -68,7 +71,8 @@ private:
 //
 // Stay and Enter. Stay is NOT sent in the step where Enter was sent: an overlap
 // lasting n fixed steps gives Enter, then n - 1 Stays, then Exit in the first
-// step without overlap.
+// step without overlap. Stays go only to components whose class overrides
+// OnTriggerStay (the others' hook is empty).
 //
 // Leaving the world. A volume leaves when it is disabled, destroyed while its
 // object lives on, or its object is deactivated (and leaves and joins again when

@@ -1,6 +1,9 @@
 #include "engine/render/Font.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -16,6 +19,8 @@ constexpr int kPadding = 10;  // SDF reach beyond the outline [px]: room for out
 constexpr unsigned char kOnEdge = 128;
 constexpr int kAtlasWidth = 1024;
 constexpr char32_t kExtraGlyphs[] = {U'\u20AC', U'\u00A3', U'\u2022', U'\u00D7'};
+constexpr uint32_t kCacheVersion = 1;  // raise when the bake or the file layout changes
+constexpr char kCacheMagic[8] = {'L', 'Y', 'F', 'O', 'N', 'T', 'S', 'D'};
 
 struct Glyph {
     GlyphQuad quad;  // at pen position 0 on the baseline
@@ -48,9 +53,100 @@ struct Font::Impl {
     float capHeight = 0.7f;   // em
     float lineHeight = 1.2f;  // em
 
+    bool fromCache = false;
+
     void Metrics();
     void Bake(const std::vector<char32_t>& codepoints);
+    bool ReadCache(const std::string& path, uint64_t key);
+    void WriteCache(const std::string& path, uint64_t key) const;
 };
+
+namespace {
+
+// FNV-1a over the font file and the bake's settings: a changed font or size
+// never reads an atlas baked for another.
+uint64_t CacheKey(const std::vector<unsigned char>& file) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    mix(file.data(), file.size());
+    const float settings[] = {kPixelsPerEm, static_cast<float>(kPadding), static_cast<float>(kOnEdge),
+                              static_cast<float>(kAtlasWidth)};
+    mix(settings, sizeof settings);
+    mix(&kCacheVersion, sizeof kCacheVersion);
+    return h;
+}
+
+std::string CachePath(const std::string& dir, uint64_t key) {
+    char name[40];
+    std::snprintf(name, sizeof name, "font-%016llx.atlas", static_cast<unsigned long long>(key));
+    return (std::filesystem::path(dir) / name).string();
+}
+
+template <class T>
+bool ReadValue(std::istream& in, T& value) {
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof value));
+}
+
+template <class T>
+void WriteValue(std::ostream& out, const T& value) {
+    out.write(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+}  // namespace
+
+// The file: magic, key, metrics, glyphs, atlas. Anything short or different
+// reads as no cache.
+bool Font::Impl::ReadCache(const std::string& path, uint64_t key) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[sizeof kCacheMagic];
+    uint64_t storedKey = 0;
+    uint32_t count = 0;
+    if (!in.read(magic, sizeof magic) || std::memcmp(magic, kCacheMagic, sizeof magic) != 0) return false;
+    if (!ReadValue(in, storedKey) || storedKey != key) return false;
+    if (!ReadValue(in, capHeight) || !ReadValue(in, lineHeight) || !ReadValue(in, atlasSize) || !ReadValue(in, count))
+        return false;
+    if (atlasSize.x != kAtlasWidth || atlasSize.y <= 0 || atlasSize.y > 4 * kAtlasWidth || count > 4096) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        char32_t cp = 0;
+        Glyph g;
+        if (!ReadValue(in, cp) || !ReadValue(in, g)) return false;
+        glyphs[cp] = g;
+    }
+    atlas.resize(static_cast<size_t>(atlasSize.x) * static_cast<size_t>(atlasSize.y));
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(atlas.data()), static_cast<std::streamsize>(atlas.size())));
+}
+
+// Written to a temporary name and renamed, so a reader never sees half a file.
+void Font::Impl::WriteCache(const std::string& path, uint64_t key) const {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out.write(kCacheMagic, sizeof kCacheMagic);
+        WriteValue(out, key);
+        WriteValue(out, capHeight);
+        WriteValue(out, lineHeight);
+        WriteValue(out, atlasSize);
+        WriteValue(out, static_cast<uint32_t>(glyphs.size()));
+        for (const auto& [cp, g] : glyphs) {
+            WriteValue(out, cp);
+            WriteValue(out, g);
+        }
+        out.write(reinterpret_cast<const char*>(atlas.data()), static_cast<std::streamsize>(atlas.size()));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temporary, ignored);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, ignored);
+    if (ignored) std::filesystem::remove(temporary, ignored);
+}
 
 void Font::Impl::Metrics() {
     int ascent = 0, descent = 0, gap = 0;
@@ -106,7 +202,7 @@ void Font::Impl::Bake(const std::vector<char32_t>& codepoints) {
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
-bool Font::Load(const std::string& ttfPath, std::string& error) {
+bool Font::Load(const std::string& ttfPath, std::string& error, const std::string& cacheDir) {
     auto impl = std::make_unique<Impl>();
     std::ifstream in(ttfPath, std::ios::binary);
     impl->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -115,16 +211,25 @@ bool Font::Load(const std::string& ttfPath, std::string& error) {
         return false;
     }
     impl->scale = stbtt_ScaleForMappingEmToPixels(&impl->info, kPixelsPerEm);
-    impl->Metrics();
-    std::vector<char32_t> codepoints;
-    for (char32_t c = 32; c < 127; ++c) codepoints.push_back(c);
-    codepoints.insert(codepoints.end(), std::begin(kExtraGlyphs), std::end(kExtraGlyphs));
-    impl->Bake(codepoints);
+    const uint64_t key = cacheDir.empty() ? 0 : CacheKey(impl->file);
+    impl->fromCache = !cacheDir.empty() && impl->ReadCache(CachePath(cacheDir, key), key);
+    if (!impl->fromCache) {
+        impl->glyphs.clear();
+        impl->atlasSize = {kAtlasWidth, 0};
+        impl->Metrics();
+        std::vector<char32_t> codepoints;
+        for (char32_t c = 32; c < 127; ++c) codepoints.push_back(c);
+        codepoints.insert(codepoints.end(), std::begin(kExtraGlyphs), std::end(kExtraGlyphs));
+        impl->Bake(codepoints);
+        if (!cacheDir.empty()) impl->WriteCache(CachePath(cacheDir, key), key);
+    }
     impl_ = std::move(impl);
     return true;
 }
 
 bool Font::Loaded() const { return !impl_->atlas.empty(); }
+
+bool Font::FromCache() const { return impl_->fromCache; }
 
 glm::vec2 Font::Layout(std::string_view utf8, std::vector<GlyphQuad>& out) const {
     if (!Loaded()) return glm::vec2(0.0f);
@@ -182,5 +287,14 @@ glm::ivec2 Font::AtlasSize() const { return Loaded() ? impl_->atlasSize : glm::i
 float Font::EmPerUnit() const { return 255.0f * kPadding / (static_cast<float>(kOnEdge) * kPixelsPerEm); }
 
 std::string Font::DefaultPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
+
+std::string Font::DefaultCacheDir() {
+    // Relative values are invalid for XDG variables and are ignored.
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+        return (std::filesystem::path(cache) / "layover").string();
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return (std::filesystem::path(home) / ".cache" / "layover").string();
+    return {};
+}
 
 }  // namespace engine

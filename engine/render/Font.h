@@ -30,9 +30,15 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    /// Reads a .ttf and builds the atlas. False, with a message naming the file, on failure.
-    bool Load(const std::string& ttfPath, std::string& error);
+    /// Reads a .ttf and builds the atlas. With a `cacheDir` the baked atlas is
+    /// kept there (keyed by the font's contents and the bake's size) and read
+    /// back on the next load instead of baking again; a cache that cannot be
+    /// read or written is passed over. False, with a message naming the file,
+    /// when the font itself cannot be read.
+    bool Load(const std::string& ttfPath, std::string& error, const std::string& cacheDir = {});
     bool Loaded() const;
+    /// True when the last Load took the atlas from the cache.
+    bool FromCache() const;
 
     /// Lays out UTF-8 text centred on the origin: each line centred across,
     /// the block's capital letters centred up and down. Appends to `out`;
@@ -48,6 +54,8 @@ public:
 
     /// A path to the bold sans font Debian ships in fonts-dejavu-core.
     static std::string DefaultPath();
+    /// Where baked atlases are kept: $XDG_CACHE_HOME/layover, else ~/.cache/layover; "" without either.
+    static std::string DefaultCacheDir();
 
 private:
     struct Impl;

@@ -38,4 +38,10 @@ int DrainErrors(const Api& api) {
     return count;
 }
 
+bool IsSoftwareRasteriser(const Api& api) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (api.renderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace engine::gl

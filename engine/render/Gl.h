@@ -104,4 +104,8 @@ bool Load(Api& api, std::string& error);
 /// Drains the GL error queue; returns how many errors were pending.
 int DrainErrors(const Api& api);
 
+/// True when the context draws on the CPU (Mesa's llvmpipe or softpipe,
+/// SwiftShader), where every shaded pixel costs.
+bool IsSoftwareRasteriser(const Api& api);
+
 }  // namespace engine::gl

@@ -234,8 +234,9 @@ int32_t SegmentsForScreenSize(Primitive primitive, int32_t requested, float pixe
         case Primitive::Box:
         case Primitive::Plane: return full;
         case Primitive::RoundedBox:
-            // A rounded edge is a small part of the box: one segment reads as a bevel until it is large.
-            return std::min(full, pixels > 220.0f ? 3 : pixels > 90.0f ? 2 : 1);
+            // One segment reads as a bevel until the rounding is several pixels wide.
+            if (pixels < 0.75f) return 0;
+            return std::min(full, pixels > 10.0f ? 3 : pixels > 4.0f ? 2 : 1);
         default: break;
     }
     // Keep each segment of the outline within about 10 pixels (smooth shading

@@ -51,9 +51,13 @@ struct PrimitiveShape {
 PrimitiveShape ShapeFor(Primitive primitive, glm::vec3 size, float cornerRadius, int32_t segments);
 
 /// Tessellation for a shape covering about `pixels` on screen: round shapes
-/// (and rounded edges) far away or tiny get fewer segments, halving per level
-/// down to a floor that still reads as round; boxes and planes keep theirs
-/// (a water plane's segments carry its waves). `requested` 0 means the default.
+/// far away or tiny get fewer segments, halving per level down to a floor that
+/// still reads as round; boxes and planes keep theirs (a water plane's segments
+/// carry its waves). For a RoundedBox `pixels` is its corner radius on screen,
+/// which is what the rounding's segments have to follow (a long counter with
+/// small rounded edges is large but its edges are not); 0 then means the
+/// rounding is under a pixel and a plain box looks the same. `requested` 0
+/// means the default.
 int32_t SegmentsForScreenSize(Primitive primitive, int32_t requested, float pixels);
 
 /// One vertex of a primitive mesh.

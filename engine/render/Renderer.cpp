@@ -23,14 +23,11 @@ GLuint UploadFontAtlas(const gl::Api& api, const Font& font) {
     GLuint name = 0;
     api.GenTextures(1, &name);
     api.BindTexture(GL_TEXTURE_2D, name);
-    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const glm::ivec2 size = font.AtlasSize();
-    api.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE, font.AtlasPixels().data());
+    gl::UploadMipChain(api, font.AtlasPixels().data(), font.AtlasSize(), 1, GL_R8, GL_RED);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    api.GenerateMipmap(GL_TEXTURE_2D);
     return name;
 }
 
@@ -41,7 +38,8 @@ const RenderSystem* SystemOf(const Scene& scene) { return scene.FindSystem<Rende
 Renderer::Impl::~Impl() {
     if (!loaded) return;  // no entry points: nothing was made
     ReleaseTargets();
-    for (GLuint program : {surface.id, water.id, shadow.id, particle.id, label.id, present.id})
+    for (GLuint program : {surface.id, surfacePlain.id, water.id, shadow.id, particle.id, label.id,
+                           labelTested.id, present.id, presentSmooth.id, vignette.id})
         if (program) api.DeleteProgram(program);
     const GLuint arrays[] = {surfaceVao, waterVao, effectVao, labelVao, presentVao};
     api.DeleteVertexArrays(5, arrays);
@@ -53,11 +51,16 @@ Renderer::Impl::~Impl() {
 bool Renderer::Impl::Init(std::string& error) {
     if (!gl::Load(api, error)) return false;
     loaded = true;
+    // A software rasteriser starts low and rises while frames have time to spare:
+    // its first frames at full resolution would take a second to come down from.
+    const bool software = gl::IsSoftwareRasteriser(api);
+    scaler = std::make_unique<ResolutionScaler>(ResolutionScaler::Settings{
+        options.targetFps, options.resolutionFloor, options.resolutionScale, software ? options.resolutionFloor : 1.0f});
     if (!BuildPrograms(error)) return false;
     meshes = std::make_unique<gl::MeshCache>(api);
     textures = std::make_unique<gl::TextureCache>(api, options.contentDir);
     std::string fontError;
-    if (font.Load(options.fontPath.empty() ? Font::DefaultPath() : options.fontPath, fontError))
+    if (font.Load(options.fontPath.empty() ? Font::DefaultPath() : options.fontPath, fontError, options.fontCacheDir))
         fontTexture = UploadFontAtlas(api, font);
     else
         Log::Warning(fontError + "; world labels will not show");
@@ -69,17 +72,41 @@ bool Renderer::Impl::Init(std::string& error) {
 
 bool Renderer::Impl::BuildPrograms(std::string& error) {
     using namespace shaders;
-    surface.id = gl::BuildProgram(api, "surface", kSurfaceVertex, kSurfaceFragment, error);
-    water.id = surface.id ? gl::BuildProgram(api, "water", kWaterVertex, kWaterFragment, error) : 0;
-    shadow.id = water.id ? gl::BuildProgram(api, "shadow", kShadowVertex, kShadowFragment, error) : 0;
-    particle.id = shadow.id ? gl::BuildProgram(api, "particle", kParticleVertex, kParticleFragment, error) : 0;
-    label.id = particle.id ? gl::BuildProgram(api, "label", kLabelVertex, kLabelFragment, error) : 0;
-    present.id = label.id ? gl::BuildProgram(api, "present", kPresentVertex, kPresentFragment, error) : 0;
-    if (!present.id) return false;
+    struct Build {
+        GLuint* id;
+        const char* name;
+        std::string_view vertex, fragment, defines;
+    };
+    // On a software rasteriser surfaces are lit at their corners (see the shader).
+    const bool perCorner = options.vertexLighting < 0 ? gl::IsSoftwareRasteriser(api) : options.vertexLighting > 0;
+    const std::string light = perCorner ? "#define VERTEX_LIGHT\n" : "";
+    const std::string textured = light + "#define TEXTURED\n";
+    const std::string surfaceVertex = std::string(kSurfaceLight) + std::string(kSurfaceVertex);
+    const std::string surfaceFragment = std::string(kSurfaceLight) + std::string(kSurfaceFragment);
+    const Build builds[] = {
+        {&surface.id, "surface", surfaceVertex, surfaceFragment, textured},
+        {&surfacePlain.id, "surface", surfaceVertex, surfaceFragment, light},
+        {&water.id, "water", kWaterVertex, kWaterFragment, ""},
+        {&shadow.id, "shadow", kShadowVertex, kShadowFragment, ""},
+        {&particle.id, "particle", kParticleVertex, kParticleFragment, ""},
+        {&label.id, "label", kLabelVertex, kLabelFragment, ""},
+        {&labelTested.id, "label", kLabelVertex, kLabelFragment, "#define DEPTH_TEST\n"},
+        {&present.id, "present", kPresentVertex, kPresentFragment, ""},
+        {&presentSmooth.id, "present", kPresentVertex, kPresentFragment, "#define SMOOTH\n"},
+        {&vignette.id, "vignette", kPresentVertex, kPresentFragment, "#define VIGNETTE_ONLY\n"},
+    };
+    for (const Build& b : builds)
+        if (!(*b.id = gl::BuildProgram(api, b.name, b.vertex, b.fragment, error, b.defines))) return false;
     auto at = [this](GLuint program, const char* name) { return api.GetUniformLocation(program, name); };
-    surface = {surface.id,          at(surface.id, "uViewProj"), at(surface.id, "uTexture"),
-               at(surface.id, "uLightDir"), at(surface.id, "uLightColor"), at(surface.id, "uSky"),
-               at(surface.id, "uGround"),   at(surface.id, "uCameraPos")};
+    for (SurfaceProgram* p : {&surface, &surfacePlain})
+        *p = {p->id,
+              at(p->id, "uViewProj"),
+              at(p->id, "uTexture"),
+              at(p->id, "uLightDir"),
+              at(p->id, "uLightColor"),
+              at(p->id, "uSky"),
+              at(p->id, "uGround"),
+              at(p->id, "uCameraPos")};
     water = {water.id,
              at(water.id, "uModel"),        at(water.id, "uViewProj"),     at(water.id, "uTime"),
              at(water.id, "uWaveHeight"),   at(water.id, "uWaveSpeed"),    at(water.id, "uWaterColor"),
@@ -89,11 +116,22 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
              at(water.id, "uUseDistTexture"), at(water.id, "uDistTexture"), at(water.id, "uTextureVisibility"),
              at(water.id, "uBorderWidth"),  at(water.id, "uWaterDepth"),   at(water.id, "uWaterMinAlpha"),
              at(water.id, "uExtent")};
-    for (EffectProgram* p : {&shadow, &particle, &label})
-        *p = {p->id, at(p->id, "uViewProj"), at(p->id, "uCameraRight"), at(p->id, "uCameraUp"),
-              at(p->id, "uShadowColor"), at(p->id, "uAtlas"), at(p->id, "uEmPerUnit")};
-    present = {present.id, at(present.id, "uScene"), at(present.id, "uVignette"), at(present.id, "uAspect"),
-               at(present.id, "uTexel"), at(present.id, "uSmooth")};
+    for (EffectProgram* p : {&shadow, &particle, &label, &labelTested})
+        *p = {p->id,
+              at(p->id, "uViewProj"),
+              at(p->id, "uCameraRight"),
+              at(p->id, "uCameraUp"),
+              at(p->id, "uShadowColor"),
+              at(p->id, "uAtlas"),
+              at(p->id, "uEmPerUnit"),
+              at(p->id, "uDepth"),
+              at(p->id, "uDepthUv")};
+    for (PresentProgram* p : {&present, &presentSmooth, &vignette})
+        *p = {p->id,
+              at(p->id, "uScene"),
+              at(p->id, "uVignette"),
+              at(p->id, "uAspect"),
+              at(p->id, "uTexel")};
     return true;
 }
 
@@ -172,10 +210,13 @@ void Renderer::Render(std::span<Scene* const> scenes, glm::ivec2 framebufferSize
     Impl& r = *impl_;
     r.stats = {};
     framebufferSize = glm::max(framebufferSize, glm::ivec2(1));
+    const float scale = r.NextScale();
+    r.sceneSize = glm::clamp(glm::ivec2(glm::round(glm::vec2(framebufferSize) * scale)), glm::ivec2(1), framebufferSize);
     FrameView view;
     const bool hasCamera = r.FindView(scenes, framebufferSize, view);
+    view.focalPixels *= static_cast<float>(r.sceneSize.y) / static_cast<float>(framebufferSize.y);
     r.EnsureTargets(framebufferSize);
-    r.BeginScene(view, framebufferSize);
+    r.BeginScene(view);
     if (hasCamera) {
         r.opaque.clear(), r.transparent.clear(), r.waters.clear(), r.instances.clear();
         for (Scene* scene : scenes)
@@ -186,9 +227,13 @@ void Renderer::Render(std::span<Scene* const> scenes, glm::ivec2 framebufferSize
         r.DrawWater(view);
         r.DrawSurfaces(r.transparent, true, view);
         r.DrawParticles(scenes, view);
-        r.DrawLabels(scenes, view);
+        // Over a scaled-up scene, text is drawn afterwards at the window's resolution.
+        if (!r.Scaled()) r.DrawLabels(scenes, view);
     }
     r.Present(view, framebufferSize);
+    if (hasCamera && r.Scaled()) r.DrawLabels(scenes, view);
+    r.stats.resolutionScale = static_cast<float>(r.sceneSize.y) / static_cast<float>(framebufferSize.y);
+    r.stats.sceneSize = r.sceneSize;
     r.stats.glErrors = gl::DrainErrors(r.api);
     r.stats.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -210,6 +255,8 @@ std::vector<uint8_t> Renderer::ReadPixels(glm::ivec2 size) const {
 }
 
 void Renderer::Finish() const { impl_->api.Finish(); }
+void Renderer::SetTargetFrameRate(int framesPerSecond) { impl_->scaler->SetTargetFps(framesPerSecond); }
+void Renderer::AddIdleTime(double seconds) { impl_->idleSeconds += std::max(seconds, 0.0); }
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 bool Renderer::IsGles() const { return impl_->api.gles; }
 std::string Renderer::Description() const { return impl_->api.version + " | " + impl_->api.renderer; }

@@ -16,10 +16,22 @@ class Scene;
 struct RendererOptions {
     std::string contentDir;  ///< where relative texture paths are looked up; "" for the working folder
     std::string fontPath;    ///< label font (.ttf); "" for Font::DefaultPath()
+    std::string fontCacheDir;  ///< where the label font's baked atlas is kept between starts; "" bakes every time
     /// Multisampling of the scene; 0 or 1 for none (edges are then softened in the
     /// final copy instead); -1 picks 4 on a GPU and none on a software rasteriser,
     /// where it costs a third of the frame. [Limit: -1 .. 8, capped by the context]
     int msaaSamples = -1;
+    /// Frames per second the scene's resolution adapts to hold: frames that run
+    /// long draw the 3D scene at fewer pixels and scale it up to the window
+    /// (screens stay sharp, drawn after). 0 always draws at full resolution. [Limit: 0 .. 240]
+    int targetFps = 0;
+    /// > 0: draw the 3D scene at this share of the window's resolution, always. [Limit: 0 or 0.25 .. 1]
+    float resolutionScale = 0.0f;
+    /// The lowest share adapting goes to: text on labels stays readable at it. [Limit: 0.25 .. 1]
+    float resolutionFloor = 0.4f;
+    /// Surfaces lit at their corners instead of at every pixel (the same light;
+    /// highlights softer): 1 yes, 0 no, -1 on a software rasteriser only.
+    int vertexLighting = -1;
 };
 
 /// What the last frame cost and did.
@@ -32,6 +44,8 @@ struct RenderStats {
     int culled = 0;                ///< renderers outside the view, skipped
     int bindings = 0;              ///< program and texture switches
     int glErrors = 0;              ///< GL errors raised during the frame (should stay 0)
+    float resolutionScale = 1.0f;  ///< share of the window's resolution the 3D scene was drawn at
+    glm::ivec2 sceneSize{0};       ///< pixels the 3D scene was drawn at
 };
 
 /// Draws scenes with the GL context that is current when it is made (desktop
@@ -54,6 +68,12 @@ public:
     std::vector<uint8_t> ReadPixels(glm::ivec2 framebufferSize) const;
     /// Waits until the GPU has finished every command given so far.
     void Finish() const;
+    /// The frame rate the scene's resolution adapts to hold from now on (the
+    /// player's cap, say); 0 stops adapting. [Limit: 0 .. 240]
+    void SetTargetFrameRate(int framesPerSecond);
+    /// Time waited on purpose since the last frame (a frame-rate cap's sleep) [s]:
+    /// left out of the frame's cost when adapting. [Limit: >= 0]
+    void AddIdleTime(double seconds);
 
     /// The last frame's figures.
     const RenderStats& Stats() const;

@@ -147,11 +147,6 @@ void Renderer::Impl::DrawLabels(std::span<Scene* const> scenes, const FrameView&
         }
     }
     if (labelVertices.empty()) return;
-    api.UseProgram(label.id);
-    stats.bindings++;
-    api.UniformMatrix4fv(label.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    api.Uniform1i(label.atlas, 0);
-    api.Uniform1f(label.emPerUnit, font.EmPerUnit());
     api.ActiveTexture(GL_TEXTURE0);
     api.BindTexture(GL_TEXTURE_2D, fontTexture);
     api.BindBuffer(GL_ARRAY_BUFFER, labelBuffer);
@@ -160,12 +155,31 @@ void Renderer::Impl::DrawLabels(std::span<Scene* const> scenes, const FrameView&
     BeginBlending();
     api.Disable(GL_CULL_FACE);
     api.BindVertexArray(labelVao);
+    // Over a scaled-up scene there is no depth buffer at the window's
+    // resolution: the label shader looks the scene's depth up itself.
+    UseLabelProgram(Scaled() ? labelTested : label, view);
     DrawLabelRange(0, behindWalls);
+    if (Scaled()) UseLabelProgram(label, view);
     api.Disable(GL_DEPTH_TEST);
     DrawLabelRange(behindWalls, labelVertices.size());
     api.Enable(GL_DEPTH_TEST);
     api.Enable(GL_CULL_FACE);
     EndPass();
+}
+
+void Renderer::Impl::UseLabelProgram(const EffectProgram& program, const FrameView& view) {
+    api.UseProgram(program.id);
+    stats.bindings++;
+    api.UniformMatrix4fv(program.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    api.Uniform1i(program.atlas, 0);
+    api.Uniform1f(program.emPerUnit, font.EmPerUnit());
+    if (&program != &labelTested) return;
+    api.Uniform1i(program.depth, 1);
+    api.ActiveTexture(GL_TEXTURE1);
+    api.BindTexture(GL_TEXTURE_2D, targets.resolveDepth);
+    api.ActiveTexture(GL_TEXTURE0);
+    const glm::vec2 uv = glm::vec2(sceneSize) / (glm::vec2(targets.size) * glm::vec2(targets.size));
+    api.Uniform2f(program.depthUv, uv.x, uv.y);
 }
 
 void Renderer::Impl::DrawLabelRange(size_t first, size_t last) {

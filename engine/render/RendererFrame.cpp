@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -39,12 +40,6 @@ void ApplyLight(const DirectionalLight* light, FrameView& view) {
     view.ground = Rgb(light->groundAmbient);
 }
 
-bool IsSoftwareRasteriser(const gl::Api& api) {
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
-        if (api.renderer.find(name) != std::string::npos) return true;
-    return false;
-}
-
 }  // namespace
 
 bool Renderer::Impl::FindView(std::span<Scene* const> scenes, glm::ivec2 size, FrameView& view) const {
@@ -71,17 +66,26 @@ bool Renderer::Impl::FindView(std::span<Scene* const> scenes, glm::ivec2 size, F
     return true;
 }
 
+float Renderer::Impl::NextScale() {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (lastFrameStart >= 0.0) scaler->Update(std::max(now - lastFrameStart - idleSeconds, 0.0));
+    lastFrameStart = now;
+    idleSeconds = 0.0;
+    return scaler->Scale();
+}
+
 void Renderer::Impl::ReleaseTargets() {
     const GLuint fbos[] = {targets.drawFbo, targets.resolveFbo};
     api.DeleteFramebuffers(2, fbos);
-    const GLuint rbs[] = {targets.drawColor, targets.drawDepth, targets.resolveDepth};
-    api.DeleteRenderbuffers(3, rbs);
-    if (targets.resolveTexture) api.DeleteTextures(1, &targets.resolveTexture);
+    const GLuint rbs[] = {targets.drawColor, targets.drawDepth};
+    api.DeleteRenderbuffers(2, rbs);
+    const GLuint textures[] = {targets.resolveTexture, targets.resolveDepth};
+    api.DeleteTextures(2, textures);
     targets = Targets{};
 }
 
 void Renderer::Impl::EnsureTargets(glm::ivec2 size) {
-    const int wanted = options.msaaSamples >= 0 ? options.msaaSamples : (IsSoftwareRasteriser(api) ? 1 : 4);
+    const int wanted = options.msaaSamples >= 0 ? options.msaaSamples : (gl::IsSoftwareRasteriser(api) ? 1 : 4);
     const int samples = std::clamp(wanted, 1, std::max(maxSamples, 1));
     if (targets.size == size && targets.samples == samples) return;
     ReleaseTargets();
@@ -97,13 +101,17 @@ void Renderer::Impl::EnsureTargets(glm::ivec2 size) {
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets.resolveTexture, 0);
-    if (samples == 1) {
-        api.GenRenderbuffers(1, &targets.resolveDepth);
-        api.BindRenderbuffer(GL_RENDERBUFFER, targets.resolveDepth);
-        api.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
-        api.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targets.resolveDepth);
-        return;
-    }
+    // Depth as a texture: labels drawn over a scaled-up scene test against it.
+    api.GenTextures(1, &targets.resolveDepth);
+    api.BindTexture(GL_TEXTURE_2D, targets.resolveDepth);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, targets.resolveDepth, 0);
+    if (samples == 1) return;
     api.GenFramebuffers(1, &targets.drawFbo);
     api.BindFramebuffer(GL_FRAMEBUFFER, targets.drawFbo);
     GLuint rbs[2];
@@ -122,10 +130,12 @@ void Renderer::Impl::EnsureTargets(glm::ivec2 size) {
     }
 }
 
-void Renderer::Impl::BeginScene(const FrameView& view, glm::ivec2 size) {
+void Renderer::Impl::BeginScene(const FrameView& view) {
     api.BindFramebuffer(GL_FRAMEBUFFER, targets.samples > 1 ? targets.drawFbo : targets.resolveFbo);
-    api.Viewport(0, 0, size.x, size.y);
-    api.Disable(GL_SCISSOR_TEST);
+    api.Viewport(0, 0, sceneSize.x, sceneSize.y);
+    // Only the corner the scene uses is cleared and drawn.
+    api.Enable(GL_SCISSOR_TEST);
+    api.Scissor(0, 0, sceneSize.x, sceneSize.y);
     api.Disable(GL_BLEND);
     api.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     api.DepthMask(GL_TRUE);
@@ -138,31 +148,72 @@ void Renderer::Impl::BeginScene(const FrameView& view, glm::ivec2 size) {
     const Color clear = view.camera ? view.camera->clearColor : Color{0.55f, 0.78f, 0.93f, 1.0f};
     api.ClearColor(clear.r, clear.g, clear.b, 1.0f);
     api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    api.Disable(GL_SCISSOR_TEST);
 }
 
+// Copies the scene to the window, through a shader that adds the vignette
+// (and softens edges when not multisampled); a scaled-down scene is stretched
+// to the window instead.
 void Renderer::Impl::Present(const FrameView& view, glm::ivec2 size) {
+    const bool scaled = Scaled();
     if (targets.samples > 1) {
+        // Depth too when labels will test against it.
+        const GLbitfield copy = GL_COLOR_BUFFER_BIT | (scaled ? GL_DEPTH_BUFFER_BIT : 0);
         api.BindFramebuffer(GL_READ_FRAMEBUFFER, targets.drawFbo);
         api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, targets.resolveFbo);
-        api.BlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        api.BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, copy, GL_NEAREST);
+    }
+    if (scaled) {
+        StretchToWindow(view, size);
+        return;
     }
     api.BindFramebuffer(GL_FRAMEBUFFER, 0);
     api.Viewport(0, 0, size.x, size.y);
     api.Disable(GL_DEPTH_TEST);
     api.Disable(GL_CULL_FACE);
     api.Disable(GL_BLEND);
+    const PresentProgram& present = targets.samples == 1 ? presentSmooth : this->present;
     api.UseProgram(present.id);
     api.ActiveTexture(GL_TEXTURE0);
     api.BindTexture(GL_TEXTURE_2D, targets.resolveTexture);
+    const glm::vec2 texel = 1.0f / glm::vec2(targets.size);
     api.Uniform1i(present.scene, 0);
     api.Uniform1f(present.vignette, view.camera ? std::clamp(view.camera->vignette, 0.0f, 1.0f) : 0.0f);
     api.Uniform1f(present.aspect, static_cast<float>(size.x) / static_cast<float>(size.y));
-    api.Uniform2f(present.texel, 1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y));
-    api.Uniform1f(present.smooth, targets.samples > 1 ? 0.0f : 1.0f);
+    api.Uniform2f(present.texel, texel.x, texel.y);
     api.BindVertexArray(presentVao);
     api.DrawArrays(GL_TRIANGLES, 0, 3);
     api.BindVertexArray(0);
     stats.drawCalls++;
+}
+
+// The vignette is multiplied into the scene at its own resolution (a few
+// pixels are cheap to shade), then a filtered blit stretches it to the window:
+// on a software rasteriser a shader over every window pixel costs more than
+// the whole scaled-down scene. The bilinear stretch also softens its edges.
+void Renderer::Impl::StretchToWindow(const FrameView& view, glm::ivec2 size) {
+    const float strength = view.camera ? std::clamp(view.camera->vignette, 0.0f, 1.0f) : 0.0f;
+    api.Disable(GL_DEPTH_TEST);
+    api.Disable(GL_CULL_FACE);
+    if (strength > 0.0f) {
+        api.BindFramebuffer(GL_FRAMEBUFFER, targets.resolveFbo);
+        api.Viewport(0, 0, sceneSize.x, sceneSize.y);
+        api.Enable(GL_BLEND);
+        api.BlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
+        api.UseProgram(vignette.id);
+        api.Uniform1f(vignette.vignette, strength);
+        api.Uniform1f(vignette.aspect, static_cast<float>(size.x) / static_cast<float>(size.y));
+        api.BindVertexArray(presentVao);
+        api.DrawArrays(GL_TRIANGLES, 0, 3);
+        api.BindVertexArray(0);
+        api.Disable(GL_BLEND);
+        stats.drawCalls++;
+    }
+    api.BindFramebuffer(GL_READ_FRAMEBUFFER, targets.resolveFbo);
+    api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    api.BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    api.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    api.Viewport(0, 0, size.x, size.y);
 }
 
 }  // namespace engine

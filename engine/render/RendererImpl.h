@@ -15,6 +15,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/MeshCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ResolutionScaler.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ private:
 struct SurfaceItem {
     uint64_t key = 0;      // texture and mesh, for grouping
     float depth = 0.0f;    // distance ahead of the camera [m]
+    uint32_t band = 0;     // opaque drawing order: near bands first, large surfaces (floors, walls) last
     const gl::MeshSlot* mesh = nullptr;
     GLuint texture = 0;
     uint32_t instance = 0;  // index into the frame's instance data
@@ -103,19 +105,21 @@ struct WaterProgram {
 struct EffectProgram {
     GLuint id = 0;
     GLint viewProj = -1, cameraRight = -1, cameraUp = -1, shadowColor = -1, atlas = -1, emPerUnit = -1;
+    GLint depth = -1, depthUv = -1;  // labels drawn over a scaled-up scene
 };
 struct PresentProgram {
     GLuint id = 0;
-    GLint scene = -1, vignette = -1, aspect = -1, texel = -1, smooth = -1;
+    GLint scene = -1, vignette = -1, aspect = -1, texel = -1;
 };
 
 /// Off-screen targets: the scene is drawn multisampled, resolved, then copied
 /// to the window (GLES cannot resolve straight into a window of another format).
+/// They have the window's size; a scaled-down scene uses their lower left corner.
 struct Targets {
     glm::ivec2 size{0};
     int samples = 1;
     GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;  // multisampled (samples > 1)
-    GLuint resolveFbo = 0, resolveTexture = 0, resolveDepth = 0;
+    GLuint resolveFbo = 0, resolveTexture = 0, resolveDepth = 0;  // resolveDepth: a texture labels test against
 };
 
 struct Renderer::Impl {
@@ -128,15 +132,22 @@ struct Renderer::Impl {
     GLuint fontTexture = 0;
     int maxSamples = 1;
 
-    SurfaceProgram surface;
+    // A software rasteriser runs both sides of every branch, so what a shader
+    // may skip (a texture, edge smoothing, a depth look-up) is a variant of it.
+    SurfaceProgram surface, surfacePlain;            // textured; plain colour
     WaterProgram water;
-    EffectProgram shadow, particle, label;
-    PresentProgram present;
+    EffectProgram shadow, particle, label, labelTested;  // labelTested: hidden by the scene's depth texture
+    PresentProgram present, presentSmooth;           // smooth: softens edges of a full-resolution scene
+    PresentProgram vignette;                         // darkens the corners of a scaled-down scene in place
 
     GLuint surfaceVao = 0, waterVao = 0, effectVao = 0, labelVao = 0, presentVao = 0;
     GLuint instanceBuffer = 0, effectBuffer = 0, labelBuffer = 0;
     Targets targets;
     RenderStats stats;
+    std::unique_ptr<ResolutionScaler> scaler;
+    double lastFrameStart = -1.0;  // [s] steady clock; < 0 before the first frame
+    double idleSeconds = 0.0;      // waited on purpose since the last frame [s]
+    glm::ivec2 sceneSize{0};       // this frame's 3D scene [pixels]
 
     // Scratch reused every frame.
     std::vector<SurfaceItem> opaque, transparent;
@@ -157,14 +168,18 @@ struct Renderer::Impl {
     bool FindView(std::span<Scene* const> scenes, glm::ivec2 size, FrameView& view) const;
     void EnsureTargets(glm::ivec2 size);
     void ReleaseTargets();
-    void BeginScene(const FrameView& view, glm::ivec2 size);
+    float NextScale();
+    bool Scaled() const { return sceneSize != targets.size; }
+    void BeginScene(const FrameView& view);
     void Present(const FrameView& view, glm::ivec2 size);
+    void StretchToWindow(const FrameView& view, glm::ivec2 size);
 
     // Surfaces and water (RendererSurfaces.cpp).
     void CollectSurfaces(const RenderSystem& system, const FrameView& view);
-    void AddSurface(const class MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth);
+    void AddSurface(const class MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth,
+                    float radius);
     void SortSurfaces(std::vector<SurfaceItem>& items, bool seeThrough);
-    void UseSurfaceProgram(const FrameView& view);
+    void UseSurfaceProgram(const SurfaceProgram& program, const FrameView& view);
     void DrawSurfaces(std::vector<SurfaceItem>& items, bool seeThrough, const FrameView& view);
     void DrawMesh(const gl::MeshSlot& mesh, GLsizei instanceCount);
     void DrawWater(const FrameView& view);
@@ -176,6 +191,7 @@ struct Renderer::Impl {
     void DrawShadows(std::span<Scene* const> scenes, const FrameView& view);
     void DrawParticles(std::span<Scene* const> scenes, const FrameView& view);
     void DrawLabels(std::span<Scene* const> scenes, const FrameView& view);
+    void UseLabelProgram(const EffectProgram& program, const FrameView& view);
     void DrawQuads();
     void AppendLabel(const class WorldLabel& label, const FrameView& view);
     void DrawLabelRange(size_t first, size_t last);

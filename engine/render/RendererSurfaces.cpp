@@ -14,6 +14,14 @@ namespace engine {
 
 namespace {
 
+constexpr int32_t kCoarseWaterSegments = 8;
+// Opaque surfaces are drawn front to back in bands of depth, so that hidden
+// pixels fail the depth test before they are shaded; inside a band they go
+// by mesh and texture, which keeps the draw calls few.
+constexpr float kBandDepth = 6.0f;     // [m]
+constexpr uint32_t kBands = 6;
+constexpr float kLargeRadius = 4.0f;   // [m] floors and long walls: behind nearly everything, drawn last
+
 glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 bool InsideFrustum(const glm::vec4 planes[6], glm::vec3 center, float radius) {
@@ -37,6 +45,31 @@ SurfaceInstance InstanceOf(const MeshRenderer& r, const glm::mat4& model, const 
     return instance;
 }
 
+// The mesh for a renderer seen at `pixelsPerMetre`: fewer segments where they
+// would not show, and a rounded box whose rounding is under a pixel as a box.
+PrimitiveShape ShapeOnScreen(const MeshRenderer& r, float boundsRadius, float pixelsPerMetre) {
+    if (r.GetShading() == Shading::Water && r.primitive == Primitive::Plane) {
+        // The grid carries the waves' heights; waves under a couple of pixels
+        // high need no fine grid (the shader draws the swells on any grid).
+        const auto height = r.LookUpVector("_WaterHeight");
+        const float wave = (height ? height : r.LookUpVector("_WaveHeight")).value_or(glm::vec4(0.03f)).x;
+        const float wavePixels = wave * pixelsPerMetre;
+        const int32_t segments = wavePixels < 2.0f ? std::min(r.segments, kCoarseWaterSegments) : r.segments;
+        return ShapeFor(r.primitive, r.size, r.cornerRadius, segments);
+    }
+    if (r.primitive != Primitive::RoundedBox) {
+        const float pixels = 2.0f * boundsRadius * pixelsPerMetre;
+        return ShapeFor(r.primitive, r.size, r.cornerRadius, SegmentsForScreenSize(r.primitive, r.segments, pixels));
+    }
+    const glm::vec3 scale = glm::abs(r.Object().LossyScale());
+    const glm::vec3 side = glm::abs(r.size) * scale;
+    const float corner = std::min(r.cornerRadius * std::max({scale.x, scale.y, scale.z}),
+                                  0.5f * std::min({side.x, side.y, side.z}));
+    const int32_t segments = SegmentsForScreenSize(r.primitive, r.segments, corner * pixelsPerMetre);
+    if (segments == 0) return ShapeFor(Primitive::Box, r.size, 0.0f, 1);
+    return ShapeFor(r.primitive, r.size, r.cornerRadius, segments);
+}
+
 }  // namespace
 
 void Renderer::Impl::CollectSurfaces(const RenderSystem& system, const FrameView& view) {
@@ -52,46 +85,50 @@ void Renderer::Impl::CollectSurfaces(const RenderSystem& system, const FrameView
             continue;
         }
         const float depth = glm::dot(center - view.cameraPos, view.cameraForward);
-        const float pixels = depth > 0.1f ? 2.0f * radius * view.focalPixels / depth : 1e6f;
-        const int32_t segments = SegmentsForScreenSize(r->primitive, r->segments, pixels);
-        const PrimitiveShape shape = ShapeFor(r->primitive, r->size, r->cornerRadius, segments);
+        const PrimitiveShape shape = ShapeOnScreen(*r, radius, depth > 0.1f ? view.focalPixels / depth : 1e6f);
         const gl::MeshSlot& mesh = meshes->Get(shape.key);
         const glm::mat4 model = ModelOf(*r, shape);
         if (r->GetShading() == Shading::Water) {
             waters.push_back({depth, &mesh, model, r});
             continue;
         }
-        AddSurface(*r, mesh, model, depth);
+        AddSurface(*r, mesh, model, depth, radius);
     }
 }
 
-void Renderer::Impl::AddSurface(const MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth) {
+void Renderer::Impl::AddSurface(const MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth,
+                                float radius) {
     const Color color = r.DrawColor();
     const std::string* path = r.LookUpTexture("_MainTex");
     SurfaceItem item;
     item.texture = path ? textures->Get(*path) : textures->White();
     item.mesh = &mesh;
     item.depth = depth;
+    item.band = radius > kLargeRadius ? kBands : static_cast<uint32_t>(std::clamp(depth / kBandDepth, 0.0f, kBands - 1.0f));
     item.key = (static_cast<uint64_t>(item.texture) << 32) | mesh.id;
     item.instance = static_cast<uint32_t>(instances.size());
     instances.push_back(InstanceOf(r, model, color));
     (color.a < 0.999f ? transparent : opaque).push_back(item);
 }
 
-// Opaque surfaces go by texture and mesh (near first inside a group, for early
-// depth rejection); see-through ones far to near. Instances are copied in that order.
+// Opaque surfaces go by band, then texture and mesh, near first inside a group
+// (for early depth rejection); see-through ones far to near. Instances are
+// copied in that order.
 void Renderer::Impl::SortSurfaces(std::vector<SurfaceItem>& items, bool seeThrough) {
     BuildTimer timer(stats.buildMilliseconds);
     if (seeThrough)
         std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
     else
         std::sort(items.begin(), items.end(),
-                  [](const auto& a, const auto& b) { return a.key != b.key ? a.key < b.key : a.depth < b.depth; });
+                  [](const auto& a, const auto& b) {
+                      if (a.band != b.band) return a.band < b.band;
+                      return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+                  });
     sortedInstances.clear();
     for (const SurfaceItem& item : items) sortedInstances.push_back(instances[item.instance]);
 }
 
-void Renderer::Impl::UseSurfaceProgram(const FrameView& view) {
+void Renderer::Impl::UseSurfaceProgram(const SurfaceProgram& surface, const FrameView& view) {
     api.UseProgram(surface.id);
     stats.bindings++;
     api.UniformMatrix4fv(surface.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
@@ -110,15 +147,18 @@ void Renderer::Impl::DrawSurfaces(std::vector<SurfaceItem>& items, bool seeThrou
     api.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     api.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sortedInstances.size() * sizeof(SurfaceInstance)),
                    sortedInstances.data(), GL_STREAM_DRAW);
-    UseSurfaceProgram(view);
     api.BindVertexArray(surfaceVao);
     BindMeshAttributes(api, *meshes, true);
     if (seeThrough) BeginBlending();
     api.ActiveTexture(GL_TEXTURE0);
     GLuint boundTexture = 0;
+    const SurfaceProgram* program = nullptr;
     for (size_t first = 0; first < items.size();) {
         size_t last = first + 1;
-        while (last < items.size() && items[last].key == items[first].key) ++last;
+        while (last < items.size() && items[last].key == items[first].key && items[last].band == items[first].band)
+            ++last;
+        const SurfaceProgram& wanted = items[first].texture == textures->White() ? surfacePlain : surface;
+        if (program != &wanted) UseSurfaceProgram(*(program = &wanted), view);
         if (items[first].texture != boundTexture) {
             api.BindTexture(GL_TEXTURE_2D, boundTexture = items[first].texture);
             stats.bindings++;

@@ -43,8 +43,8 @@ std::string ShaderPrelude(bool gles) {
 }
 
 GLuint BuildProgram(const Api& api, std::string_view name, std::string_view vertexBody,
-                    std::string_view fragmentBody, std::string& error) {
-    const std::string prelude = ShaderPrelude(api.gles);
+                    std::string_view fragmentBody, std::string& error, std::string_view defines) {
+    const std::string prelude = ShaderPrelude(api.gles) + std::string(defines);
     const GLuint vs = CompileStage(api, GL_VERTEX_SHADER, prelude + std::string(vertexBody), error);
     const GLuint fs = vs ? CompileStage(api, GL_FRAGMENT_SHADER, prelude + std::string(fragmentBody), error) : 0;
     if (!vs || !fs) {

@@ -14,8 +14,10 @@ namespace engine::gl {
 std::string ShaderPrelude(bool gles);
 
 /// Compiles and links a program from vertex and fragment bodies written once
-/// for both contexts. Returns 0 and fills `error` (with the compiler's log) on failure.
+/// for both contexts; `defines` (whole lines, "#define TEXTURED\n") go in
+/// front of both bodies, for variants of one shader. Returns 0 and fills
+/// `error` (with the compiler's log) on failure.
 GLuint BuildProgram(const Api& api, std::string_view name, std::string_view vertexBody,
-                    std::string_view fragmentBody, std::string& error);
+                    std::string_view fragmentBody, std::string& error, std::string_view defines = {});
 
 }  // namespace engine::gl

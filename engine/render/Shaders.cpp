@@ -2,6 +2,33 @@
 
 namespace engine::shaders {
 
+const std::string_view kSurfaceLight = R"(
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+// What the albedo is multiplied by at `world` with normal `n` (unit), before
+// the contact shade, and in `add` the highlights laid over it.
+vec3 Light(vec3 n, vec3 world, out vec3 add) {
+    vec3 v = normalize(uCameraPos - world);
+    // Wrapped diffuse and a sky/ground ambient: no side is ever black.
+    float diffuse = clamp((dot(n, uLightDir) + 0.4) / 1.4, 0.0, 1.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uLightDir + v);
+    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
+    add = uLightColor * specular + uSky * rim;
+    return ambient + uLightColor * diffuse;
+}
+// Walls and furniture darken a little towards the floor, a cheap contact
+// shade; `vertical` is 1 on an upright face, 0 on a level one. Always worked
+// out per pixel: it bends within the lowest 0.9 m.
+float Contact(float vertical, float y) {
+    return mix(1.0, mix(0.82, 1.0, smoothstep(0.0, 0.9, y)), vertical);
+}
+)";
+
 const std::string_view kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -19,6 +46,11 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vParams;
+#ifdef VERTEX_LIGHT
+out vec3 vLight;      // what the albedo is multiplied by, before the contact shade
+out vec3 vAdd;        // highlights added on top
+out float vVertical;  // 1 on an upright face
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -29,6 +61,13 @@ void main() {
     vUv = aUv * iTiling.xy + iTiling.zw;
     vColor = iColor;
     vParams = iParams;
+#ifdef VERTEX_LIGHT
+    // The same light as per pixel, worked out at the corners: on a software
+    // rasteriser the pixels are what costs, and flat faces light evenly anyway.
+    vec3 n = normalize(vNormal);
+    vLight = Light(n, vWorld, vAdd);
+    vVertical = 1.0 - abs(n.y);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -40,30 +79,29 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
 uniform sampler2D uTexture;
-uniform vec3 uLightDir;    // towards the light
-uniform vec3 uLightColor;  // colour times intensity
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uCameraPos;
 layout(location = 0) out vec4 outColor;
 // Bright surfaces roll off towards white instead of clipping flat.
 vec3 Shoulder(vec3 c) {
     vec3 over = max(c - 0.85, 0.0);
     return min(c, vec3(0.85)) + over / (1.0 + over / 0.15);
 }
+#ifdef VERTEX_LIGHT
+in vec3 vLight;
+in vec3 vAdd;
+in float vVertical;
+#endif
 void main() {
-    vec4 albedo = vColor * texture(uTexture, vUv);
+    vec4 albedo = vColor;
+#ifdef TEXTURED
+    albedo *= texture(uTexture, vUv);
+#endif
+#ifdef VERTEX_LIGHT
+    vec3 lit = albedo.rgb * vLight * Contact(vVertical, vWorld.y) + vAdd;
+#else
     vec3 n = normalize(vNormal);
-    vec3 v = normalize(uCameraPos - vWorld);
-    // Wrapped diffuse and a sky/ground ambient: no side is ever black.
-    float diffuse = clamp((dot(n, uLightDir) + 0.4) / 1.4, 0.0, 1.0);
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    // Walls and furniture darken a little towards the floor, a cheap contact shade.
-    float contact = mix(1.0, mix(0.82, 1.0, smoothstep(0.0, 0.9, vWorld.y)), 1.0 - abs(n.y));
-    vec3 h = normalize(uLightDir + v);
-    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.10;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
-    vec3 lit = albedo.rgb * (ambient + uLightColor * diffuse) * contact + uLightColor * specular + uSky * rim;
+    vec3 add;
+    vec3 lit = albedo.rgb * Light(n, vWorld, add) * Contact(1.0 - abs(n.y), vWorld.y) + add;
+#endif
     vec3 color = mix(Shoulder(lit), albedo.rgb, clamp(vParams.x, 0.0, 1.0));
     outColor = vec4(color * albedo.a, albedo.a);
 }
@@ -266,8 +304,14 @@ in vec4 vOutline;
 in vec2 vStyle;
 uniform sampler2D uAtlas;
 uniform float uEmPerUnit;
+uniform sampler2D uDepth;   // the scene's depth, when labels are drawn over a scaled-up scene
+uniform vec2 uDepthUv;      // window pixel to depth uv
 layout(location = 0) out vec4 outColor;
 void main() {
+#ifdef DEPTH_TEST
+    // Hidden where the scene is nearer.
+    if (gl_FragCoord.z > texture(uDepth, gl_FragCoord.xy * uDepthUv).r + 1e-5) discard;
+#endif
     // Distance outside the glyph outline, in em.
     float outside = (0.50196 - texture(uAtlas, vUv).r) * uEmPerUnit;
     float aa = max(fwidth(outside) * 0.75, 1e-4);
@@ -294,25 +338,37 @@ uniform sampler2D uScene;
 uniform float uVignette;
 uniform float uAspect;
 uniform vec2 uTexel;     // one pixel in uv
-uniform float uSmooth;   // 1: soften stair-stepped edges (when the scene is not multisampled)
 layout(location = 0) out vec4 outColor;
+#ifdef SMOOTH
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 SmoothEdges(vec3 c) {
-    vec3 n = texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb;
-    vec3 s = texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb;
-    vec3 e = texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb;
-    vec3 w = texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb;
+vec3 SmoothEdges(vec3 c, vec2 uv) {
+    vec3 n = texture(uScene, uv + vec2(0.0, uTexel.y)).rgb;
+    vec3 s = texture(uScene, uv - vec2(0.0, uTexel.y)).rgb;
+    vec3 e = texture(uScene, uv + vec2(uTexel.x, 0.0)).rgb;
+    vec3 w = texture(uScene, uv - vec2(uTexel.x, 0.0)).rgb;
     float l = Luma(c), ln = Luma(n), ls = Luma(s), le = Luma(e), lw = Luma(w);
     float contrast = max(max(ln, ls), max(max(le, lw), l)) - min(min(ln, ls), min(min(le, lw), l));
     // Blend towards the neighbours only where a hard edge crosses the pixel.
     float amount = smoothstep(0.04, 0.25, contrast) * 0.55;
     return mix(c, (n + s + e + w) * 0.25, amount);
 }
-void main() {
-    vec3 color = texture(uScene, vUv).rgb;
-    if (uSmooth > 0.5) color = SmoothEdges(color);
+#endif
+float Vignette() {
     vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0) / max(uAspect, 1.0);
-    color *= 1.0 - uVignette * smoothstep(0.25, 0.75, length(d));
+    return 1.0 - uVignette * smoothstep(0.25, 0.75, length(d));
+}
+void main() {
+#ifdef VIGNETTE_ONLY
+    // Multiplied into a scaled-down scene before it is stretched to the window.
+    outColor = vec4(vec3(Vignette()), 1.0);
+    return;
+#endif
+    vec2 uv = vUv;
+    vec3 color = texture(uScene, uv).rgb;
+#ifdef SMOOTH
+    color = SmoothEdges(color, uv);
+#endif
+    color *= Vignette();
     outColor = vec4(color, 1.0);
 }
 )";

@@ -9,6 +9,10 @@
 
 namespace engine::shaders {
 
+/// The light of surfaces, `vec3 Light(n, world, out add)` with its uniforms:
+/// put in front of both surface bodies.
+extern const std::string_view kSurfaceLight;
+
 /// Lit and unlit surfaces, instanced: per-vertex position/normal/uv
 /// (locations 0-2), per-instance model matrix (3-6), colour (7),
 /// uv tiling (8) and params (9: x = emission).

@@ -16,6 +16,13 @@ namespace engine::gl {
 /// Uploads RGBA8 pixels (rows top first) as a texture; returns its name.
 GLuint UploadRgba(const Api& api, const uint8_t* pixels, glm::ivec2 size, bool mipmaps, bool repeat);
 
+/// Uploads level 0 of the bound texture and every smaller level down to 1x1,
+/// each the 2x2 mean of the one before, made on the CPU: a software rasteriser
+/// would make them with shaders it first compiles, a tenth of a second at start.
+/// `channels` bytes per texel. [Limit: 1 .. 4]
+void UploadMipChain(const Api& api, const uint8_t* pixels, glm::ivec2 size, int channels, GLint internalFormat,
+                    GLenum format);
+
 /// Textures loaded from PNG files, kept until the cache goes. A missing or
 /// broken file is reported once and drawn as plain white.
 class TextureCache {

@@ -52,6 +52,25 @@ TEST(LayoverExe, HeadlessRunPrintsItsReport) {
     for (const char* key : {"gameSeconds", "frames", "objectsAlive", "routinesAlive", "storeWrites", "visitorsSpawned"})
         EXPECT_TRUE(report.contains(key)) << key;
     EXPECT_EQ(report["frames"].get<int>(), 120);
+    ASSERT_TRUE(report.contains("msPerFrameLogic"));
+    EXPECT_GE(report["msPerFrameLogic"]["p99"].get<double>(), 0.0);
+    EXPECT_GE(report["msPerFrameLogic"]["mean"].get<double>(), 0.0);
+}
+
+TEST(LayoverExe, TheCrowdBenchSceneRunsAndCountsItsWalkers) {
+    const std::string scene = TempSave("crowd.json");
+    const ProcessRun generated =
+        RunCommand(std::string("python3 ") + LAYOVER_SOURCE_DIR + "/bench/crowd_scene.py 20 --out " + scene + " 2>&1");
+    ASSERT_EQ(generated.status, 0) << generated.output;
+    const ProcessRun run =
+        RunLayover("--headless --scene " + scene + " --seconds 30 --seed 1 --report --save " + TempSave("crowd.db"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto report = nlohmann::json::parse(run.output.substr(run.output.find('{')));
+    for (const char* key : {"arrivals", "giveUps", "agentsArrived", "triggerEnters", "triggerExits"})
+        EXPECT_TRUE(report.contains(key)) << key;
+    EXPECT_GT(report["agentsArrived"].get<int>(), 10);
+    EXPECT_GT(report["triggerEnters"].get<int>(), 0);
+    EXPECT_GE(report["triggerEnters"].get<int>(), report["triggerExits"].get<int>());
 }
 
 TEST(LayoverExe, BrokenScenesAreRefusedWithTheirErrors) {
@@ -118,6 +137,24 @@ TEST(LayoverExe, ScreenshotOfAWindowedRunShowsTheScene) {
     if (run.output.find("no usable") != std::string::npos) GTEST_SKIP() << "no GL context here: " << run.output;
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_GT(std::filesystem::file_size(png), 10000u);  // a flat colour compresses to almost nothing
+}
+
+TEST(LayoverExe, ATimedWindowedRunEndsOnItsOwnAndReportsItsFrameRate) {
+    const ProcessRun run = RunLayover("env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions=" +
+                                      std::string(LAYOVER_LSAN_SUPPRESSIONS) + " " + LAYOVER_EXE + " --save " +
+                                      TempSave("timed.db") + " --scene " + LAYOVER_CONTENT_DIR +
+                                      "/scenes/render_fixture.json --seconds 0.5 --report");
+    if (run.output.find("no usable") != std::string::npos) GTEST_SKIP() << "no GL context here: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto brace = run.output.find('{');
+    ASSERT_NE(brace, std::string::npos) << run.output;
+    const auto report = nlohmann::json::parse(run.output.substr(brace));
+    EXPECT_GE(report["gameSeconds"].get<double>(), 0.5);
+    EXPECT_GT(report["fps"].get<double>(), 0.0);
+    EXPECT_GT(report["msPerFrameRender"]["p99"].get<double>(), 0.0);
+    EXPECT_GE(report["msPerFrameRender"]["p99"].get<double>(), report["msPerFrameRender"]["mean"].get<double>() * 0.5);
+    EXPECT_GT(report["msPerFrameLogic"]["mean"].get<double>(), 0.0);
+    EXPECT_GT(report["msToFirstFrame"].get<double>(), 0.0);
 }
 
 TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {

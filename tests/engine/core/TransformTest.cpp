@@ -29,6 +29,29 @@ TEST(Transform, ChildPlacementComposesWithItsParent) {
     ExpectNear(child->Position(), {2, 0, 0});
 }
 
+// Placing in a parent's space follows every change up the chain, however often
+// the parent was asked before (its inverse is kept between changes).
+TEST(Transform, WorldPlacementUnderAParentFollowsItsAndItsAncestorsMoves) {
+    engine::Scene scene;
+    auto* hall = scene.CreateObject("Hall");
+    auto* group = scene.CreateObject("Group", hall);
+    group->SetLocalPosition({1, 0, 0});
+    auto* walker = scene.CreateObject("Walker", group);
+    walker->SetPosition({2, 0, 0});
+    ExpectNear(walker->LocalPosition(), {1, 0, 0});
+    ExpectNear(group->InverseTransformPoint({2, 0, 0}), {1, 0, 0});
+
+    group->SetLocalPosition({5, 0, 0});  // the group moves
+    walker->SetPosition({2, 0, 0});
+    ExpectNear(walker->LocalPosition(), {-3, 0, 0});
+
+    hall->SetLocalEuler({0, 90, 0});  // the hall turns: +X of the group now points to world -Z
+    hall->SetLocalScale(glm::vec3(2.0f));
+    walker->SetPosition({0, 0, -12});
+    ExpectNear(walker->LocalPosition(), {1, 0, 0});
+    ExpectNear(walker->Position(), {0, 0, -12});
+}
+
 TEST(Transform, ReparentingKeepsTheWorldPlacementWhenAsked) {
     engine::Scene scene;
     auto* a = scene.CreateObject("A");

@@ -53,3 +53,30 @@ TEST(NavComponents, AnUnknownObstacleShapeIsAnAuthoringError) {
     ASSERT_FALSE(result.Ok());
     EXPECT_NE(result.errors.front().find("expected one of Cylinder, Box"), std::string::npos) << result.errors.front();
 }
+
+// A scene's NavMeshSettings sets the tile edge the mesh is built with; edges
+// Detour cannot hold are brought within its bounds rather than failing the build.
+TEST(NavComponents, MeshSettingsSetTheTileSizeWithinBounds) {
+    struct Case {
+        int tileSize;
+        size_t tiles;  // over the 40 x 40 floor (cells of 0.1)
+    };
+    const Case cases[] = {{32, 13 * 13}, {200, 2 * 2}, {1000, 2 * 2}, {1, 25 * 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tileSize);
+        engine::ComponentRegistry registry;
+        engine::RegisterNavComponents(registry);
+        engine::Scene scene;
+        const std::string text = R"({"objects": [{"name": "Floor", "components": [{"type": "NavMeshSettings", "tileSize": )" +
+                                 std::to_string(c.tileSize) +
+                                 R"(}, {"type": "NavFloor", "size": [40, 0.2, 40], "center": [0, -0.1, 0]}]}]})";
+        const engine::SceneLoadResult result = engine::SceneLoader(registry, "").LoadText(text, "floor.json", scene);
+        ASSERT_TRUE(result.Ok()) << result.errors.front();
+        scene.Step(navtest::kFrame);
+        engine::NavWorld& world = scene.GetSystem<engine::NavWorld>();
+        ASSERT_TRUE(world.IsBuilt());
+        EXPECT_EQ(world.TileCount(), c.tiles);
+        glm::vec3 on;
+        EXPECT_TRUE(world.NearestPoint({19, 0, -19}, &on));
+    }
+}

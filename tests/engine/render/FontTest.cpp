@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/render/Font.h"
 
 namespace {
@@ -83,6 +88,71 @@ TEST(Font, AMissingFileIsReportedByName) {
     EXPECT_FALSE(font.Loaded());
     std::vector<GlyphQuad> quads;
     EXPECT_EQ(font.Layout("x", quads), glm::vec2(0.0f));
+}
+
+}  // namespace
+
+namespace {
+
+std::filesystem::path FreshCacheDir(const char* name) {
+    const auto dir = std::filesystem::temp_directory_path() / ("layover-font-" + std::to_string(getpid())) / name;
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+std::vector<GlyphQuad> LayoutOf(const Font& font, const char* text) {
+    std::vector<GlyphQuad> quads;
+    font.Layout(text, quads);
+    return quads;
+}
+
+void ExpectSameFont(const Font& a, const Font& b) {
+    EXPECT_EQ(a.AtlasSize(), b.AtlasSize());
+    EXPECT_TRUE(a.AtlasPixels() == b.AtlasPixels());
+    const auto qa = LayoutOf(a, "$1,250\nAV"), qb = LayoutOf(b, "$1,250\nAV");
+    ASSERT_EQ(qa.size(), qb.size());
+    for (size_t i = 0; i < qa.size(); ++i) {
+        EXPECT_EQ(qa[i].min, qb[i].min);
+        EXPECT_EQ(qa[i].uvMax, qb[i].uvMax);
+    }
+}
+
+TEST(FontCache, TheSecondLoadReadsTheAtlasTheFirstBaked) {
+    const auto dir = FreshCacheDir("second");
+    std::string error;
+    Font baked, cached;
+    ASSERT_TRUE(baked.Load(Font::DefaultPath(), error, dir.string())) << error;
+    EXPECT_FALSE(baked.FromCache());
+    ASSERT_TRUE(cached.Load(Font::DefaultPath(), error, dir.string())) << error;
+    EXPECT_TRUE(cached.FromCache());
+    ExpectSameFont(baked, cached);
+}
+
+TEST(FontCache, ADamagedCacheFileIsBakedAgainAndReplaced) {
+    const auto dir = FreshCacheDir("damaged");
+    std::string error;
+    Font first;
+    ASSERT_TRUE(first.Load(Font::DefaultPath(), error, dir.string())) << error;
+    ASSERT_FALSE(std::filesystem::is_empty(dir));
+    const auto file = std::filesystem::directory_iterator(dir)->path();
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);  // cut off, as by a crash
+    Font second, third;
+    ASSERT_TRUE(second.Load(Font::DefaultPath(), error, dir.string())) << error;
+    EXPECT_FALSE(second.FromCache());
+    ExpectSameFont(first, second);
+    ASSERT_TRUE(third.Load(Font::DefaultPath(), error, dir.string())) << error;
+    EXPECT_TRUE(third.FromCache()) << "the damaged file was written anew";
+}
+
+TEST(FontCache, ACacheFolderThatCannotBeMadeStillLoadsTheFont) {
+    const auto blocker = FreshCacheDir("blocked");
+    std::filesystem::create_directories(blocker.parent_path());
+    std::ofstream(blocker.string()) << "a file where the folder should be";
+    std::string error;
+    Font font;
+    ASSERT_TRUE(font.Load(Font::DefaultPath(), error, (blocker / "cache").string())) << error;
+    EXPECT_TRUE(font.Loaded());
+    EXPECT_FALSE(font.FromCache());
 }
 
 }  // namespace

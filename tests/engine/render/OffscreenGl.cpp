@@ -4,7 +4,8 @@
 
 namespace testing_support {
 
-OffscreenGl OffscreenGl::Open(engine::GlRequest request, glm::ivec2 size, int msaaSamples) {
+OffscreenGl OffscreenGl::Open(engine::GlRequest request, glm::ivec2 size, int msaaSamples, float resolutionScale,
+                              int vertexLighting) {
     OffscreenGl gl;
     engine::WindowOptions options;
     options.size = size;
@@ -21,6 +22,8 @@ OffscreenGl OffscreenGl::Open(engine::GlRequest request, glm::ivec2 size, int ms
     gl.window = std::move(opened.window);
     engine::RendererOptions ro;
     ro.msaaSamples = msaaSamples;
+    ro.resolutionScale = resolutionScale;
+    ro.vertexLighting = vertexLighting;
     gl.renderer = engine::Renderer::Create(ro, gl.error);
     return gl;
 }

@@ -21,7 +21,10 @@ struct OffscreenGl {
     std::string error;  ///< why it could not be made
 
     /// Opens a `size` window with `request`; check `renderer` before use.
-    static OffscreenGl Open(engine::GlRequest request, glm::ivec2 size = {320, 240}, int msaaSamples = -1);
+    /// `resolutionScale` > 0 draws the 3D scene at that share of the window's pixels;
+    /// `vertexLighting` as in RendererOptions.
+    static OffscreenGl Open(engine::GlRequest request, glm::ivec2 size = {320, 240}, int msaaSamples = -1,
+                            float resolutionScale = 0.0f, int vertexLighting = -1);
     /// Whether either flavour can be made at all (tests skip only when neither can).
     static bool AnyContext();
 

@@ -159,8 +159,10 @@ TEST(PrimitiveMesh, SmallOrDistantRoundShapesGetFewerSegments) {
         EXPECT_GE(tiny, 5) << "still reads as round";
         EXPECT_LE(SegmentsForScreenSize(p, 8, 400.0f), 8) << "never more than asked for";
     }
-    EXPECT_EQ(SegmentsForScreenSize(Primitive::RoundedBox, 0, 500.0f), 3);
-    EXPECT_EQ(SegmentsForScreenSize(Primitive::RoundedBox, 0, 30.0f), 1);
+    // A rounded box follows its corner radius on screen, not its size.
+    EXPECT_EQ(SegmentsForScreenSize(Primitive::RoundedBox, 0, 40.0f), 3);
+    EXPECT_EQ(SegmentsForScreenSize(Primitive::RoundedBox, 0, 2.0f), 1);
+    EXPECT_EQ(SegmentsForScreenSize(Primitive::RoundedBox, 0, 0.3f), 0) << "rounding under a pixel: a plain box";
     EXPECT_EQ(SegmentsForScreenSize(Primitive::Plane, 24, 2.0f), 24) << "a water plane keeps its wave grid";
     EXPECT_EQ(SegmentsForScreenSize(Primitive::Box, 0, 2.0f), 1);
 }

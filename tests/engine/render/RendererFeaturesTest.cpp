@@ -106,19 +106,27 @@ TEST(RendererFeatures, RenderersOutsideTheViewAreCulled) {
     }
 }
 
+// Lit per pixel (as on a GPU) and per corner (as on a software rasteriser):
+// flat faces come out alike.
 TEST(RendererFeatures, LitTopFacesAreBrighterThanSidesTurnedAwayFromTheSun) {
     for (const auto& flavour : kGlFlavours) {
-        SCOPED_TRACE(flavour.name);
-        OPEN_OFFSCREEN_OR_RETURN(gl, flavour, kSize);
-        TopView v;
-        v.camera->Object().SetPosition({0, 8, -8});
-        v.camera->Object().LookAt({0, 0, 0});
-        v.Shape("Box", {0, 1, 0}, engine::Primitive::Box, glm::vec3(2), {0.8f, 0.8f, 0.8f, 1}, engine::Shading::Lit);
-        const auto pixels = v.Draw(gl);
-        const glm::ivec3 top = v.PixelAt(gl, pixels, {0, 2, 0.5f});
-        const glm::ivec3 front = v.PixelAt(gl, pixels, {0, 1, -1});  // faces the camera, away from the default sun
-        EXPECT_GT(top.x, front.x + 20);
-        EXPECT_GT(front.x, 60) << "ambient keeps shaded sides bright";
+        glm::ivec3 tops[2], fronts[2];
+        for (const int perCorner : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << flavour.name << (perCorner ? ", per corner" : ", per pixel"));
+            OPEN_OFFSCREEN_OR_RETURN(gl, flavour, kSize, -1, 0.0f, perCorner);
+            TopView v;
+            v.camera->Object().SetPosition({0, 8, -8});
+            v.camera->Object().LookAt({0, 0, 0});
+            v.Shape("Box", {0, 1, 0}, engine::Primitive::Box, glm::vec3(2), {0.8f, 0.8f, 0.8f, 1}, engine::Shading::Lit);
+            const auto pixels = v.Draw(gl);
+            const glm::ivec3 top = tops[perCorner] = v.PixelAt(gl, pixels, {0, 2, 0.5f});
+            const glm::ivec3 front = fronts[perCorner] = v.PixelAt(gl, pixels, {0, 1, -1});  // away from the sun
+            EXPECT_GT(top.x, front.x + 20);
+            EXPECT_GT(front.x, 60) << "ambient keeps shaded sides bright";
+            EXPECT_EQ(gl.renderer->Stats().glErrors, 0);
+        }
+        EXPECT_TRUE(Near(tops[0], tops[1], 4)) << flavour.name;
+        EXPECT_TRUE(Near(fronts[0], fronts[1], 4)) << flavour.name;
     }
 }
 

@@ -105,4 +105,35 @@ TEST(RendererPixels, ShowsClearColourBoxHiddenObjectAndLabelInBothContexts) {
         }
 }
 
+// Drawn at half the pixels and scaled up, the scene still fills the window;
+// labels, drawn afterwards at full resolution, are still hidden by what the
+// scene has in front of them (with multisampling too, whose depth is copied).
+TEST(RendererPixels, AtHalfResolutionTheSceneFillsTheWindowAndWallsStillHideLabels) {
+    for (const auto& flavour : kGlFlavours)
+        for (const float scale : {0.5f, 1.0f})
+            for (const int samples : {4, 0}) {
+                SCOPED_TRACE(testing::Message() << flavour.name << ", scale " << scale << ", " << samples << " samples");
+                OPEN_OFFSCREEN_OR_RETURN(gl, flavour, kSize, samples, scale);
+                Fixture f;
+                engine::SceneObject* behind = f.scene.CreateObject("BehindTheBox");
+                behind->SetPosition({0.0f, 0.5f, 1.0f});
+                auto* hiddenLabel = behind->AddComponent<engine::WorldLabel>();
+                hiddenLabel->text = "HI";
+                hiddenLabel->height = 0.4f;
+                hiddenLabel->color = {1, 0, 1, 1};
+                hiddenLabel->outlineColor = {0, 0, 0, 0};
+                f.scene.Step(1.0 / 60.0);
+                const std::vector<uint8_t> pixels = Draw(gl, f.scene);
+                EXPECT_EQ(gl.renderer->Stats().sceneSize, glm::ivec2(glm::vec2(kSize) * scale));
+                EXPECT_TRUE(Near(gl.Pixel(pixels, 2, 2), kClearRgb, 6)) << "top-left corner";
+                EXPECT_TRUE(Near(gl.Pixel(pixels, kSize.x - 3, kSize.y - 3), kClearRgb, 6)) << "bottom-right corner";
+                const glm::ivec2 box = f.ScreenOf({0, 0.5f, 0});
+                EXPECT_TRUE(Near(gl.Pixel(pixels, box.x, box.y), {255, 0, 0}, 6)) << "box centre";
+                EXPECT_GT(CountNear(gl, pixels, f.ScreenOf({-1.5f, 0.6f, 1.0f}), 14, {255, 255, 0}, 8), 20)
+                    << "the label on top";
+                EXPECT_EQ(CountNear(gl, pixels, box, 20, {255, 0, 255}, 60), 0) << "the label behind the box";
+                EXPECT_EQ(gl.renderer->Stats().glErrors, 0);
+            }
+}
+
 }  // namespace
