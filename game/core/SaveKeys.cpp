@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/FloatText.h"
 #include "engine/platform/Log.h"
 
 namespace game::save {
@@ -118,19 +119,15 @@ void WriteServerRemain(engine::KeyValueStore& store, std::string_view machineKey
 
 float ReadTokens(const engine::KeyValueStore& store, std::string_view key) {
     const std::string text = store.GetString(key, "0");
-    float amount = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), amount);
-    const bool whole = error == std::errc() && end == text.data() + text.size();
-    if (whole && std::isfinite(amount) && amount >= 0.0f) return amount;
+    const std::optional<float> amount = engine::ParseFloat(text);
+    if (amount && *amount >= 0.0f) return *amount;
     engine::Log::Warning("save: \"" + std::string(key) + "\" holds \"" + text +
                          "\", which is not a token amount; reading 0");
     return 0.0f;
 }
 
 void WriteTokens(engine::KeyValueStore& store, std::string_view key, float amount) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, amount);  // shortest round-trip form
-    store.SetString(key, error == std::errc() ? std::string(text, end) : std::string("0"));
+    store.SetString(key, std::isfinite(amount) ? engine::FloatToText(amount) : std::string("0"));
 }
 
 bool ReadSoundOn(const engine::KeyValueStore& store) { return ReadSwitch(store, kSoundState); }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/FloatText.h"
 #include "game/core/Saturate.h"
 
 namespace game {
@@ -78,12 +79,7 @@ std::optional<int32_t> ParseCash(std::string_view text) {
 }
 
 std::optional<float> ParseTokens(std::string_view text) {
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return std::nullopt;
-    float value = 0.0f;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return engine::ParseFloat(text, engine::FloatForm::Fixed);
 }
 
 std::optional<float> ParseTokenEntry(std::string_view text, float balance) {

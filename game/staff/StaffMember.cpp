@@ -32,7 +32,7 @@ Block* StaffMember<Kind>::Area() const {
 template <engine::NamedEnum Kind>
 void StaffMember<Kind>::OnStart() {
     block = OwningBlock(Object());
-    const CarryHolder* holder = Object().GetComponentInChildren<CarryHolder>(true);
+    const CarryHolder* holder = Object().template GetComponentInChildren<CarryHolder>(true);
     carryHolder = holder ? &holder->Object() : nullptr;
     Fire(anim::kIdle);
     SetWalkingSpeed();
