@@ -46,11 +46,16 @@ float Survey::DistanceToVolume(const engine::SceneObject& o, glm::vec3 p) {
 
 bool Survey::EntryPoint(engine::NavWorld& nav, const engine::SceneObject& o, float bodyRadius, glm::vec3* out,
                         const std::function<bool(glm::vec3)>& accept) {
+    return EntryPointWithin(nav, o, std::max(0.0f, bodyRadius - kOverlap - 0.02f), accept, out);
+}
+
+bool Survey::EntryPointWithin(engine::NavWorld& nav, const engine::SceneObject& o, float reach,
+                              const std::function<bool(glm::vec3)>& accept, glm::vec3* out, bool* anyOverlap) {
     const auto* v = o.GetComponent<engine::Volume>();
+    if (anyOverlap) *anyOverlap = false;
     if (!v) return false;
     const engine::VolumeShape shape = v->Shape();
     const glm::vec3 half = shape.kind == engine::VolumeKind::Box ? shape.size * 0.5f : glm::vec3(shape.radius);
-    const float reach = std::max(0.0f, bodyRadius - kOverlap - 0.02f);
     constexpr int kSteps = 6;
     // Rings of points around the centre, out to half as far again beyond the
     // shape: the body reaches in from outside where the volume's middle is blocked.
@@ -62,7 +67,9 @@ bool Survey::EntryPoint(engine::NavWorld& nav, const engine::SceneObject& o, flo
                                                                  half.z * static_cast<float>(j) / kSteps * 1.5f);
                 glm::vec3 onMesh;
                 if (!nav.NearestPoint(o.TransformPoint(local), &onMesh)) continue;
-                if (DistanceToVolume(o, onMesh) > reach || (accept && !accept(onMesh))) continue;
+                if (DistanceToVolume(o, onMesh) > reach) continue;
+                if (anyOverlap) *anyOverlap = true;
+                if (accept && !accept(onMesh)) continue;
                 *out = onMesh;
                 return true;
             }

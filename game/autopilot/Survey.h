@@ -40,6 +40,12 @@ public:
     /// `accept`, when given, must agree to the point (clear of other volumes).
     static bool EntryPoint(engine::NavWorld& nav, const engine::SceneObject& o, float bodyRadius, glm::vec3* out,
                            const std::function<bool(glm::vec3)>& accept = {});
+    /// The search behind `EntryPoint`: mesh points around the volume, centre first,
+    /// where a body centred there comes within `reach` of it and `accept` agrees.
+    /// `anyOverlap`, when given, tells whether some mesh point came within reach at all.
+    static bool EntryPointWithin(engine::NavWorld& nav, const engine::SceneObject& o, float reach,
+                                 const std::function<bool(glm::vec3)>& accept, glm::vec3* out,
+                                 bool* anyOverlap = nullptr);
 
     /// How deep a body must reach into a volume for the physics to count it inside. [m]
     static constexpr float kOverlap = 0.08f;

@@ -40,16 +40,15 @@ inline engine::SceneObject* AddPickUp(engine::Scene& scene, game::Block* area, c
     return volume;
 }
 
-/// The player at `at`: a capsule body, a PlayerController and a "Holder" with hidden
-/// templates for `kinds` and "Person" (with its CarryPerson and "virus" marker).
-inline game::PlayerController* AddPlayer(engine::Scene& scene, glm::vec3 at = glm::vec3(0.0f),
-                                         const std::vector<std::string>& kinds = {"Passport", "Pliers", "Drug"}) {
-    engine::SceneObject* player = scene.CreateObject("Player");
-    player->SetPosition(at);
-    auto* body = player->AddComponent<engine::CapsuleVolume>();
+/// What every carrier (the player, staff) is built of: a capsule body and a
+/// "Holder" with hidden templates for `kinds` and "Person" (with its CarryPerson
+/// and "virus" marker). Returns the body.
+inline engine::CapsuleVolume* AddCarrierBody(engine::Scene& scene, engine::SceneObject* carrier,
+                                             const std::vector<std::string>& kinds) {
+    auto* body = carrier->AddComponent<engine::CapsuleVolume>();
     body->radius = 0.3f;
     body->height = 1.8f;
-    engine::SceneObject* holder = scene.CreateObject("Holder", player);
+    engine::SceneObject* holder = scene.CreateObject("Holder", carrier);
     holder->SetLocalPosition({0.0f, 1.0f, 0.5f});
     holder->AddComponent<game::CarryHolder>();
     for (const std::string& kind : kinds) scene.CreateObject(kind, holder)->SetActive(false);
@@ -58,6 +57,16 @@ inline game::PlayerController* AddPlayer(engine::Scene& scene, glm::vec3 at = gl
     marker->virus = scene.CreateObject("virus", person);
     marker->virus->SetActive(false);
     person->SetActive(false);
+    return body;
+}
+
+/// The player at `at`: a capsule body, a PlayerController and a "Holder" with hidden
+/// templates for `kinds` and "Person" (with its CarryPerson and "virus" marker).
+inline game::PlayerController* AddPlayer(engine::Scene& scene, glm::vec3 at = glm::vec3(0.0f),
+                                         const std::vector<std::string>& kinds = {"Passport", "Pliers", "Drug"}) {
+    engine::SceneObject* player = scene.CreateObject("Player");
+    player->SetPosition(at);
+    AddCarrierBody(scene, player, kinds);
     return player->AddComponent<game::PlayerController>();
 }
 

@@ -19,9 +19,9 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Volume.h"
 #include "game/areas/ObjectLock.h"
+#include "game/autopilot/Survey.h"
 #include "game/player/PlayerController.h"
 #include "game/stations/Bed.h"
-#include "tests/common/VolumeReach.h"
 #include "tests/scenarios/GameScene.h"
 
 namespace {
@@ -127,8 +127,9 @@ private:
         if (!o.GetComponent<engine::Volume>() || !checked_.insert(&o).second) return;
         glm::vec3 at;
         bool anyOverlap = false;
-        if (volume_reach::EntryPoint(nav_, o, bodyRadius_ - volume_reach::kOverlap, [&](glm::vec3 p) { return ReachableFromBothStarts(p); }, &at,
-                                     &anyOverlap))
+        if (game::autopilot::Survey::EntryPointWithin(
+                nav_, o, bodyRadius_ - game::autopilot::Survey::kOverlap,
+                [&](glm::vec3 p) { return ReachableFromBothStarts(p); }, &at, &anyOverlap))
             return;
         Fault(o, anyOverlap ? "volume not reachable from the spawn point and the player's start"
                             : "volume out of the player's reach on the walkable floor");

@@ -37,6 +37,7 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Volume.h"
 #include "game/areas/Block.h"
+#include "game/autopilot/Survey.h"
 #include "game/core/Kinds.h"
 #include "game/player/PlayerController.h"
 #include "game/stations/Bed.h"
@@ -45,7 +46,6 @@
 #include "game/stations/Officer.h"
 #include "game/stations/SittingTrigger.h"
 #include "game/stations/SpawnManager.h"
-#include "tests/common/VolumeReach.h"
 #include "tests/tools/HeadlessGame.h"
 
 namespace tools {
@@ -111,7 +111,7 @@ private:
 
     bool Inside(const engine::SceneObject& volume) {
         const auto* v = volume.GetComponent<engine::Volume>();
-        return v && volume_reach::DistanceToVolume(volume, *v, Here()) < bodyRadius_ - volume_reach::kOverlap;
+        return v && game::autopilot::Survey::DistanceToVolume(volume, Here()) < bodyRadius_ - game::autopilot::Survey::kOverlap;
     }
 
     // Volumes that would spoil what the hands hold on the way: stands of another
@@ -133,7 +133,7 @@ private:
             for (float t = 0.0f; t <= length; t += 0.1f) {
                 const glm::vec3 p = length > 0.0f ? a + (b - a) * (t / length) : a;
                 for (engine::SceneObject* s : spoilers)
-                    if (volume_reach::DistanceToVolume(*s, *s->GetComponent<engine::Volume>(), p) < bodyRadius_ + kSpoilerMargin)
+                    if (game::autopilot::Survey::DistanceToVolume(*s, p) < bodyRadius_ + kSpoilerMargin)
                         return true;
             }
             a = b;
@@ -210,8 +210,8 @@ private:
         const std::vector<engine::SceneObject*> spoilers = Spoilers(keepKind);
         const auto clear = [&](glm::vec3 p) { return !Crosses({p}, p, spoilers); };
         glm::vec3 at;
-        if (!volume_reach::EntryPoint(Nav(), volume, 0.0f, clear, &at) &&
-            !volume_reach::EntryPoint(Nav(), volume, bodyRadius_ - volume_reach::kOverlap - 0.02f, clear, &at))
+        if (!game::autopilot::Survey::EntryPointWithin(Nav(), volume, 0.0f, clear, &at) &&
+            !game::autopilot::Survey::EntryPointWithin(Nav(), volume, bodyRadius_ - game::autopilot::Survey::kOverlap - 0.02f, clear, &at))
             at = volume.Position();
         return WalkUntil(at, keepKind, [&] { return Inside(volume) && clear(Here()); });
     }

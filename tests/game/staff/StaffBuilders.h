@@ -22,19 +22,7 @@ W* AddStaff(engine::Scene& scene, game::Block* area, glm::vec3 at, const std::ve
             const std::string& name = "Staff") {
     engine::SceneObject* staff = scene.CreateObject(name, &area->Object());
     staff->SetPosition(at);
-    auto* body = staff->AddComponent<engine::CapsuleVolume>();
-    body->radius = 0.3f;
-    body->height = 1.8f;
-    body->center = {0.0f, 0.9f, 0.0f};
-    engine::SceneObject* holder = scene.CreateObject("Holder", staff);
-    holder->SetLocalPosition({0.0f, 1.0f, 0.5f});
-    holder->AddComponent<game::CarryHolder>();
-    for (const std::string& kind : kinds) scene.CreateObject(kind, holder)->SetActive(false);
-    engine::SceneObject* person = scene.CreateObject("Person", holder);
-    auto* marker = person->AddComponent<game::CarryPerson>();
-    marker->virus = scene.CreateObject("virus", person);
-    marker->virus->SetActive(false);
-    person->SetActive(false);
+    AddCarrierBody(scene, staff, kinds)->center = {0.0f, 0.9f, 0.0f};
     return staff->AddComponent<W>();
 }
 
