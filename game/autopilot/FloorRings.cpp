@@ -111,7 +111,8 @@ void FloorRings::Build() {
     for (const auto& officer : catalog_->officers) {
         const engine::Ref<Officer> o = officer;
         const ObjectRef volume = below(officer->Object(), volumes::kOfficerTrigger);
-        Add(Kind::Desk, [volume] { return Live(volume.Get()); }, [o] { return o && o->isMissingPartport; });
+        Add(Kind::Desk, [volume] { return Live(volume.Get()); }, [o] { return o && o->isMissingPartport; }).visitorSpot =
+            below(officer->Object(), volumes::kReceptionTrigger);
     }
     for (const auto& [kind, stands] : catalog_->stands)
         for (const ObjectRef& stand : stands)
@@ -186,7 +187,7 @@ void FloorRings::Build() {
     }
 }
 
-void FloorRings::Add(Kind kind, std::function<engine::SceneObject*()> volume, std::function<bool()> waiting) {
+FloorRings::Ring& FloorRings::Add(Kind kind, std::function<engine::SceneObject*()> volume, std::function<bool()> waiting) {
     engine::SceneObject* drawn = GetScene().CreateObject("Ring", &Object());
     drawn->SetActive(false);
     drawn->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -195,6 +196,7 @@ void FloorRings::Add(Kind kind, std::function<engine::SceneObject*()> volume, st
     renderer->shading = engine::Shading::Unlit;
     renderer->color = ColorOf(kind);
     rings_.push_back({kind, std::move(volume), std::move(waiting), drawn});
+    return rings_.back();
 }
 
 void FloorRings::Show(Ring& ring, double now) {
@@ -204,7 +206,7 @@ void FloorRings::Show(Ring& ring, double now) {
     ring.state = !volume ? State::Hidden : ring.waiting() ? State::Pulsing : State::Steady;
     if (drawn && drawn->ActiveSelf() != (volume != nullptr)) drawn->SetActive(volume != nullptr);
     if (!volume) return;
-    const Spot& spot = SpotOf(*volume);
+    const Spot& spot = SpotOf(*volume, ring.visitorSpot.Get());
     // A pulse eases out and back: wider and brighter at its top.
     const float pulse = ring.state == State::Pulsing
                             ? 0.5f - 0.5f * static_cast<float>(std::cos(glm::two_pi<double>() * now / kPulseSeconds))
@@ -220,8 +222,10 @@ void FloorRings::Show(Ring& ring, double now) {
 }
 
 // Where the player stands to be inside: the point the autopilot walks to (the
-// volume's middle where it is walkable), on the volume's floor, found once.
-const FloorRings::Spot& FloorRings::SpotOf(const engine::SceneObject& volume) {
+// volume's middle where it is walkable), on the volume's floor, found once. A
+// desk's volume reaches over the counter to its visitor; the ring goes on the
+// player's side, clear of the visitor's spot.
+const FloorRings::Spot& FloorRings::SpotOf(const engine::SceneObject& volume, const engine::SceneObject* visitorSpot) {
     for (const Spot& spot : spots_)
         if (spot.volume == &volume) return spot;
     Spot spot;
@@ -235,9 +239,12 @@ const FloorRings::Spot& FloorRings::SpotOf(const engine::SceneObject& volume) {
     spot.diameter = std::clamp(std::min(extent.x * scale.x, extent.z * scale.z) + kDiameterMargin, kMinDiameter, kMaxDiameter);
     const PlayerController* player = PlayerController::In(GetScene());
     const auto* body = player ? player->Object().GetComponent<engine::CapsuleVolume>() : nullptr;
+    const float radius = body ? body->radius : kDefaultBodyRadius;
+    const auto clear = [visitorSpot](glm::vec3 p) { return Survey::DistanceToVolume(*visitorSpot, p) >= kClearOfVisitor; };
     glm::vec3 entry;
-    if (auto* nav = GetScene().FindSystem<engine::NavWorld>();
-        nav && Survey::EntryPoint(*nav, volume, body ? body->radius : kDefaultBodyRadius, &entry)) {
+    auto* nav = GetScene().FindSystem<engine::NavWorld>();
+    if (nav && ((visitorSpot && Survey::EntryPoint(*nav, volume, radius, &entry, clear)) ||
+                Survey::EntryPoint(*nav, volume, radius, &entry))) {
         const glm::vec3 local = volume.InverseTransformPoint(entry);
         spot.local.x = local.x;
         spot.local.z = local.z;

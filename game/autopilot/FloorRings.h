@@ -50,6 +50,8 @@ public:
     static constexpr float kPulseGrowth = 0.14f;
     /// Height above the volume's floor: over the stations' own flat pads, under the characters' knees. [m]
     static constexpr float kFloorLift = 0.075f;
+    /// A desk's ring keeps this far from the spot where its visitor stands, on the player's side. [m]
+    static constexpr float kClearOfVisitor = 1.0f;
     /// Ring widths are the volume's narrower side plus a margin, within these bounds. [m]
     static constexpr float kMinDiameter = 1.0f;
     static constexpr float kMaxDiameter = 1.7f;
@@ -65,6 +67,7 @@ public:
         engine::Ref<engine::SceneObject> drawn;        ///< the ring object
         State state = State::Hidden;                   ///< as of the last frame
         const engine::SceneObject* marked = nullptr;   ///< the volume marked in the last frame
+        engine::Ref<engine::SceneObject> visitorSpot;  ///< a visitor's volume the ring keeps clear of; may be unset
     };
 
     FloorRings();
@@ -86,9 +89,9 @@ private:
     };
 
     void Build();
-    void Add(Kind kind, std::function<engine::SceneObject*()> volume, std::function<bool()> waiting);
+    Ring& Add(Kind kind, std::function<engine::SceneObject*()> volume, std::function<bool()> waiting);
     void Show(Ring& ring, double now);
-    const Spot& SpotOf(const engine::SceneObject& volume);
+    const Spot& SpotOf(const engine::SceneObject& volume, const engine::SceneObject* visitorSpot);
 
     std::unique_ptr<autopilot::Catalog> catalog_;
     std::vector<std::string> wanted_;  // kinds that open requests ask for, this frame

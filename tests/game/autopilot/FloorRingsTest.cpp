@@ -10,6 +10,7 @@
 #include "game/autopilot/FloorRings.h"
 #include "game/autopilot/Survey.h"
 #include "game/core/Names.h"
+#include "game/stations/Bed.h"
 #include "game/stations/Clean.h"
 #include "game/stations/Officer.h"
 #include "tests/scenarios/GameScene.h"
@@ -62,6 +63,9 @@ TEST_F(FloorRingsTest, EveryOpenVolumeThePlayerServesInHasOneRingOnItsFloor) {
             const glm::vec3 at = ring->drawn->Position();
             EXPECT_LE(Survey::DistanceToVolume(*volume, at), 0.35f) << "the ring is not where the player enters";
             EXPECT_NEAR(at.y, volume->Position().y + FloorRings::kFloorLift, 0.01f) << "not on the floor";
+            if (name != game::volumes::kOfficerTrigger) continue;
+            const engine::SceneObject* visitor = Survey::FindBelow(volume->Parent(), game::volumes::kReceptionTrigger);
+            EXPECT_GE(Survey::DistanceToVolume(*visitor, at), FloorRings::kClearOfVisitor - 0.01f) << "on the visitor's side";
         }
     }
     // Visitors' own volumes get none.
@@ -115,6 +119,33 @@ TEST_F(FloorRingsTest, ARingHidesWhileItsStationIsLockedOrItsVolumeInactive) {
     game.Step();
     EXPECT_EQ(Rings(game).RingAt(stand), nullptr);
     EXPECT_FALSE(ring->drawn->ActiveSelf()) << "the ring of a hidden stand is still drawn";
+}
+
+TEST(FloorRings, ABedsRingGoesFromWhereAVisitorIsLaidDownToWhereItsRequestIsServed) {
+    scenario::GameScene game(1);
+    game.store.SetInt("FirstAid Ward", 1);  // the first-aid room open
+    ASSERT_TRUE(game.Load());
+    game.StepSeconds(0.2);
+    const FloorRings& rings = *game.Scene().Find("/Guidance")->GetComponent<FloorRings>();
+    game::Bed* bed = nullptr;
+    for (game::Bed* b : scenario::All<game::Bed>(game.Scene()))
+        if (!bed && b->bedType == game::BedType::Virus && b->bed->ActiveInHierarchy() && !b->isFull) bed = b;
+    ASSERT_NE(bed, nullptr) << "no open first-aid bed";
+    engine::SceneObject& lay = *Survey::FindBelow(&bed->Object(), game::volumes::kPut2BedTrigger);
+    engine::SceneObject& serve = *Survey::FindBelow(&bed->Object(), game::volumes::kMedicateTrigger);
+    engine::SceneObject& syringes = *Survey::Volumes(game.Scene(), "SyringerTrigger").at(0);
+    ASSERT_NE(rings.RingAt(lay), nullptr);
+    EXPECT_EQ(rings.RingAt(lay)->state, State::Steady) << "free, with nobody in the hands";
+    EXPECT_EQ(rings.RingAt(serve), nullptr);
+
+    bed->isFull = true;  // a patient lies there and asks for a syringe
+    bed->requestType = game::BedRequestType::Syringer;
+    game.Step();
+    EXPECT_EQ(rings.RingAt(lay), nullptr);
+    ASSERT_NE(rings.RingAt(serve), nullptr);
+    EXPECT_EQ(rings.RingAt(serve)->state, State::Pulsing);
+    ASSERT_NE(rings.RingAt(syringes), nullptr);
+    EXPECT_EQ(rings.RingAt(syringes)->state, State::Pulsing) << "the syringes the bed asks for";
 }
 
 }  // namespace
