@@ -90,7 +90,6 @@ FloorRings::~FloorRings() = default;
 void FloorRings::OnStart() { Build(); }
 
 void FloorRings::OnFrame() {
-    if (catalog_ && !catalog_->Alive()) return;
     wanted_ = catalog_ ? WantedKinds(*catalog_) : std::vector<std::string>{};
     const double now = GetScene().Time().time;
     for (Ring& ring : rings_) Show(ring, now);
