@@ -225,4 +225,46 @@ TEST(StandInLook, APersonPutDownWithoutALookShowsTheFigureAsAuthored) {
     EXPECT_TRUE(Wears(ShownFigure(*c.bed), kAuthored));
 }
 
+TEST(StandInLook, AVisitorHeldAtADeskIsEscortedToASecuritySeatInItsLook) {
+    GameWorld world;
+    Complex c(world);
+    game::SittingTrigger* securitySeat =
+        AddSeat(world.Scene(), c.ward, "Hold", game::CustomerType::Security, {-10.0f, 0.0f, 5.0f});
+    AddParts(world.Scene(), *securitySeat->person, kAuthored);
+    world.Step();
+    game::Customer* visitor = c.Visitor(kGreen, 2);
+    visitor->Object().SetPosition({-10.0f, 0.0f, -5.0f});
+    visitor->status = game::Customer::kSecurityIssue;
+    visitor->customerType = game::CustomerType::Security;
+    c.PlayerWalkInto({-10.0f, 0.0f, -5.0f});
+    ASSERT_EQ(c.player->listCarry.size(), 1u);
+    EXPECT_TRUE(Wears(c.player->listCarry.back().Get(), kGreen));
+    c.PlayerWalkInto({-10.0f, 0.0f, 5.0f});
+    ASSERT_TRUE(securitySeat->isActive);
+    EXPECT_TRUE(Wears(securitySeat->person.Get(), kGreen));
+    EXPECT_EQ(securitySeat->SeatedLook().luggage, 2);
+}
+
+TEST(StandInLook, AHotelGuestLiesDownInItsLookAndLeavesInItAfterTheStay) {
+    GameWorld world;
+    Complex c(world);
+    game::Block* room = AddArea(world.Scene(), "Room1");
+    game::Bed* hotelBed = AddBed(world.Scene(), room, "Bed", game::BedType::Hotel, {30.0f, 0.0f, 5.0f});
+    for (size_t i = 0; i < hotelBed->patientsRoot->ChildCount(); ++i)
+        AddParts(world.Scene(), *hotelBed->patientsRoot->Child(i), kAuthored);
+    c.spawner->rooms = {room};
+    world.Step();
+    game::Customer* visitor = c.Visitor(kPink, 0);
+    visitor->GoToRoom();
+    ASSERT_EQ(visitor->CurrentNavTarget(), hotelBed->dataKey);
+    c.WalkInto(*visitor, {30.0f, 0.0f, 5.0f});
+    ASSERT_TRUE(hotelBed->isFull);
+    EXPECT_TRUE(Wears(ShownFigure(*hotelBed), kPink));
+    ASSERT_TRUE(StepUntil(world, [&] { return hotelBed->isMedicated; }, 7.0));
+    game::Customer* out = c.Released(visitor);
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(Wears(&out->Object(), kPink));
+    EXPECT_EQ(ShownFigure(*hotelBed), nullptr);
+}
+
 }  // namespace
