@@ -19,8 +19,8 @@
 #include "engine/time/Routine.h"
 #include "engine/time/RoutineScheduler.h"
 #include "game/core/Kinds.h"
-#include "game/core/VisitorLook.h"
 #include "game/core/Names.h"
+#include "game/core/VisitorLook.h"
 #include "game/player/ItemCarrier.h"
 
 namespace engine {

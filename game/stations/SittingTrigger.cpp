@@ -46,6 +46,7 @@ glm::vec3 SittingTrigger::OutPoint() const { return aiTarget->Position(); }
 void SittingTrigger::SitDown(const VisitorLook& look) {
     isActive = true;
     seatedLook_ = look;
+    authoredLook_.DressOn(*person);  // a look need not set every colour
     look.DressOn(*person);
     person->SetActive(true);
     if (block) block->MarkChairUsed(this);
