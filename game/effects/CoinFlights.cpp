@@ -135,7 +135,8 @@ void CoinFlights::OnLateStep() {
             }
             busy_[flight.coin] = true;
         }
-        const glm::vec2 at = PathPoint(flight.from, counter, flight.side, std::min(t * t * (3.0f - 2.0f * t), 1.0f));
+        const float s = std::min(t, 1.0f);
+        const glm::vec2 at = PathPoint(flight.from, counter, flight.side, s * s * (3.0f - 2.0f * s));  // eased
         if (t >= 1.0f)
             Land(flight, at);
         else
