@@ -99,7 +99,13 @@ bool CoinFlights::CanLaunch(glm::vec2& windowSize) const {
 
 glm::vec2 CoinFlights::Counter() const {
     const UiManager* hud = hud_.Get();
-    return hud && hud->totalCash ? hud->totalCash->ScreenRect().Center() : glm::vec2(0.0f);
+    if (!hud || !hud->totalCash) return glm::vec2(0.0f);
+    const engine::Label& counter = *hud->totalCash;
+    const engine::UiRect& rect = counter.ScreenRect();
+    // Into the digits, not the empty end of a wide label.
+    if (counter.align == engine::TextAlign::Left) return {rect.min.x + rect.size.y * 0.4f, rect.Center().y};
+    if (counter.align == engine::TextAlign::Right) return {rect.Max().x - rect.size.y * 0.4f, rect.Center().y};
+    return rect.Center();
 }
 
 void CoinFlights::LaunchPayout(glm::vec3 worldFrom, int32_t amount) {

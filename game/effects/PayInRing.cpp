@@ -13,15 +13,15 @@ namespace game {
 namespace {
 
 constexpr engine::Color kLitColor{1.0f, 0.80f, 0.22f, 1.0f};
-constexpr engine::Color kUnlitColor{1.0f, 1.0f, 1.0f, 0.4f};
+constexpr engine::Color kUnlitColor{0.17f, 0.20f, 0.32f, 0.5f};  // reads on light and dark floors
 constexpr engine::Color kCoinColor{1.0f, 0.78f, 0.22f, 1.0f};
-constexpr float kLitEmission = 0.6f;     // the paid part glows a little in shadow too
-constexpr float kFloorLift = 0.03f;      // over the floor, under the pad's face [m]
-constexpr float kSegmentWidth = 0.14f;   // across the ring [m]
+constexpr float kLitEmission = 0.75f;     // the paid part glows a little in shadow too
+constexpr float kFloorLift = 0.075f;     // over the areas' floor tiles (their top is at 0.04 to 0.055) [m]
+constexpr float kSegmentWidth = 0.22f;   // across the ring [m]
 constexpr float kSegmentHeight = 0.02f;  // [m]
 constexpr float kSegmentFill = 0.78f;    // share of its arc a segment covers; the rest is the gap
 constexpr float kCoinHop = 0.9f;         // height of a coin's arc over its straight line [m]
-constexpr float kCoinSize = 0.3f;        // diameter [m]
+constexpr float kCoinSize = 0.5f;        // diameter [m]
 
 engine::MeshRenderer* AddSegment(engine::Scene& scene, engine::SceneObject& root, int index) {
     constexpr float kPi = 3.14159265f;
@@ -85,6 +85,11 @@ void PayInRing::Light(int lit) {
     }
 }
 
+glm::vec3 PayInRing::FillFront() const {
+    const float angle = 2.0f * 3.14159265f * share_;
+    return Object().Position() + glm::vec3(std::sin(angle) * kRadius, 0.05f, std::cos(angle) * kRadius);
+}
+
 bool PayInRing::IsShown() const { return segmentsRoot_ && segmentsRoot_->ActiveSelf(); }
 
 void PayInRing::OnFrame() {
@@ -121,7 +126,8 @@ int PayInRing::CoinsInFlight() const {
 void ShowPayIn(engine::Scene& scene, glm::vec3 player, glm::vec3 pad, int32_t fullPrice, int32_t remaining) {
     PayInRing& ring = PayInRing::Ensure(scene);
     ring.Show(pad, PayInRing::PaidShare(fullPrice, remaining));
-    ring.SendCoin(player + glm::vec3(0.0f, 1.1f, 0.0f), pad + glm::vec3(0.0f, 0.15f, 0.0f));
+    // Onto the ring where it is filling, not straight down through the player standing on the pad.
+    ring.SendCoin(player + glm::vec3(0.0f, 1.1f, 0.0f), ring.FillFront());
 }
 
 }  // namespace game

@@ -27,8 +27,8 @@ public:
 
     /// Segments of the full ring.
     static constexpr int kSegments = 36;
-    /// Distance of the segments' middle from the pad's centre [m]; a pad is 1.7 across.
-    static constexpr float kRadius = 1.22f;
+    /// Distance of the segments' middle from the pad's centre [m]: a pad is 1.7 across, 2 while stood on.
+    static constexpr float kRadius = 1.38f;
     /// Game seconds the ring stays after the last payment step.
     static constexpr double kLinger = 0.4;
     /// Game seconds between two coins hopping onto the pad.
@@ -57,6 +57,8 @@ public:
     float Share() const { return share_; }
     /// Segments lit.
     int Lit() const { return lit_; }
+    /// Where the lit part of the ring ends, on the floor (world) [m].
+    glm::vec3 FillFront() const;
     /// Coins hopping now.
     int CoinsInFlight() const;
 
