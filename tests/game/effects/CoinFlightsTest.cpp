@@ -6,6 +6,7 @@
 #include "game/effects/CoinFlights.h"
 #include "tests/game/GameWorld.h"
 #include "tests/game/HudBuilders.h"
+#include "tests/game/stations/StationBuilders.h"
 
 namespace {
 
@@ -110,6 +111,25 @@ TEST(CoinFlights, ManyPayoutsAtOnceKeepTheCoinsOnScreenCapped) {
     EXPECT_EQ(hud.Flights().InFlight(), CoinFlights::kMaxCoinsInFlight);
     hud.Seconds(3.0);
     EXPECT_EQ(hud.Flights().Arrived(), CoinFlights::kMaxCoinsInFlight);
+}
+
+TEST(CoinFlights, AStationsPayoutSendsItsCoinsAndStillCreditsTheWalletCoinByCoin) {
+    GameWorld world;
+    Hud hud(world);
+    game::Block* room = AddArea(world.Scene(), "Room1");
+    room->starCount = 3;  // a stay pays 12
+    game::Bed* bed = AddBed(world.Scene(), room, "Bed1", game::BedType::Hotel, {0.0f, 0.0f, 2.0f});
+    game::PlayerController* player = AddPlayer(world.Scene(), {0.0f, 0.0f, -30.0f});
+    AddSpawner(world.Scene(), {0.0f, 0.0f, -10.0f});
+    hud.Frames(1);
+    bed->OccupyBed();
+    for (int i = 0; i < 600 && !bed->isMedicated; ++i) hud.Frames(1);
+    ASSERT_TRUE(bed->isMedicated);
+    EXPECT_EQ(hud.Flights().InFlight(), CoinFlights::CoinsFor(12));
+    EXPECT_LT(player->cashAmount, 12);  // the wallet fills at its own pace, not with the coins
+    hud.Seconds(1.5);
+    EXPECT_EQ(player->cashAmount, 12);
+    EXPECT_EQ(hud.Flights().Arrived(), CoinFlights::CoinsFor(12));
 }
 
 TEST(CoinFlights, ACoinsPathStartsAtTheStationEndsAtTheCounterAndRisesBetween) {
