@@ -13,14 +13,18 @@ bool SpansTheWindow(const engine::Widget& widget) {
            widget.size.y >= 0.0f;
 }
 
-// A widget's place is relative to its nearest widget above, so only the first
-// widgets below a screen's root can span the window; the search stops at each.
+// A widget's place is relative to its nearest widget above, so the search goes
+// down only through objects that place nothing or fill the window themselves (a
+// see-through layer such as the flying coins').
 bool CoveredBelow(const engine::SceneObject& object, const engine::SceneObject* except) {
     if (&object == except || !object.ActiveSelf()) return false;
     const auto* panel = object.GetComponent<engine::Panel>();
     const auto* button = object.GetComponent<engine::Button>();
-    if (panel && panel->Enabled()) return panel->blocksPresses && SpansTheWindow(*panel);
     if (button && button->Enabled()) return SpansTheWindow(*button);
+    if (panel && panel->Enabled()) {
+        if (!SpansTheWindow(*panel)) return false;
+        if (panel->blocksPresses) return true;
+    }
     for (size_t i = 0; i < object.ChildCount(); ++i)
         if (CoveredBelow(*object.Child(i), except)) return true;
     return false;

@@ -79,18 +79,20 @@ struct Cover {
     bool blocks;         // the panel takes presses
     bool fullWindow;     // anchored to the whole window, else a card in the middle
     bool underAWidget;   // below another widget, whose rect it then fills
+    bool inALayer;       // below a see-through layer that fills the window
     bool shown;          // its object is active
     bool waits;
 };
 
 TEST(RateUsDialog, ALaunchWaitsUntilNoOtherPanelCoversTheScreen) {
     const Cover covers[] = {
-        {"an open panel's backdrop", false, true, true, false, true, true},
-        {"a dialog's clear backdrop button", true, true, true, false, true, true},
-        {"a layout group passing presses", false, false, true, false, true, false},
-        {"a card without a backdrop", false, true, false, false, true, false},
-        {"a group filling its card", false, true, true, true, true, false},
-        {"a closed panel", false, true, true, false, false, false},
+        {"an open panel's backdrop", false, true, true, false, false, true, true},
+        {"a dialog's clear backdrop button", true, true, true, false, false, true, true},
+        {"a backdrop in a see-through layer", false, true, true, false, true, true, true},
+        {"a layout group passing presses", false, false, true, false, false, true, false},
+        {"a card without a backdrop", false, true, false, false, false, true, false},
+        {"a group filling its card", false, true, true, true, false, true, false},
+        {"a closed panel", false, true, true, false, false, false, false},
     };
     for (const Cover& cover : covers) {
         SCOPED_TRACE(cover.what);
@@ -103,6 +105,14 @@ TEST(RateUsDialog, ALaunchWaitsUntilNoOtherPanelCoversTheScreen) {
         if (cover.underAWidget) {
             parent = scene.CreateObject("Card", screen);
             parent->AddComponent<engine::Panel>()->size = {600.0f, 400.0f};
+        }
+        if (cover.inALayer) {
+            parent = scene.CreateObject("Layer", screen);
+            auto* layer = parent->AddComponent<engine::Panel>();
+            layer->blocksPresses = false;
+            layer->anchorMin = glm::vec2(0.0f);
+            layer->anchorMax = glm::vec2(1.0f);
+            layer->size = glm::vec2(0.0f);
         }
         engine::SceneObject* other = scene.CreateObject("Backdrop", parent);
         engine::Widget* widget = nullptr;
