@@ -44,6 +44,8 @@ engine::SceneObject* Live(engine::SceneObject* o) {
 
 bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
 
+ObjectRef Below(engine::SceneObject& o, std::string_view name) { return ObjectRef(Survey::FindBelow(&o, name)); }
+
 bool Holds(const PlayerController* player, PlayerCarryObjType kind) {
     return player && !player->listCarry.empty() && player->carryType == kind;
 }
@@ -102,45 +104,63 @@ const FloorRings::Ring* FloorRings::RingAt(const engine::SceneObject& volume) co
 }
 
 void FloorRings::Build() {
-    engine::Scene& scene = GetScene();
-    catalog_ = std::make_unique<autopilot::Catalog>(scene);
-    const auto player = [&scene] { return PlayerController::In(scene); };
-    const auto below = [](engine::SceneObject& o, std::string_view name) { return ObjectRef(Survey::FindBelow(&o, name)); };
+    catalog_ = std::make_unique<autopilot::Catalog>(GetScene());
+    AddDesks();
+    AddStands();
+    AddBeds();
+    AddSeats();
+    AddRoomsBinsAndHirePads();
+    AddServerRoom();
+}
 
+PlayerController* FloorRings::Player() const { return PlayerController::In(GetScene()); }
+
+void FloorRings::AddDesks() {
     for (const auto& officer : catalog_->officers) {
         const engine::Ref<Officer> o = officer;
-        const ObjectRef volume = below(officer->Object(), volumes::kOfficerTrigger);
+        const ObjectRef volume = Below(officer->Object(), volumes::kOfficerTrigger);
         Add(Kind::Desk, [volume] { return Live(volume.Get()); }, [o] { return o && o->isMissingPartport; }).visitorSpot =
-            below(officer->Object(), volumes::kReceptionTrigger);
+            Below(officer->Object(), volumes::kReceptionTrigger);
     }
+}
+
+// A stand waits while a station asks for what it hands out and the hands hold none of it yet.
+void FloorRings::AddStands() {
     for (const auto& [kind, stands] : catalog_->stands)
         for (const ObjectRef& stand : stands)
-            Add(Kind::Supply, [stand] { return Live(stand.Get()); }, [this, player, kind = kind] {
-                const PlayerController* p = player();
+            Add(Kind::Supply, [stand] { return Live(stand.Get()); }, [this, kind = kind] {
+                const PlayerController* p = Player();
                 const bool inHand = p && !p->listCarry.empty() && TextOf(p->carryType) == kind;
                 return !inHand && std::find(wanted_.begin(), wanted_.end(), kind) != wanted_.end();
             });
+}
+
+// One ring per bed, where the player goes next: where a visitor is laid down
+// while the bed is free, where its request is served once it is taken.
+void FloorRings::AddBeds() {
     for (const auto& bed : catalog_->beds) {
         if (bed->bedType == BedType::Hotel) continue;  // a stay runs by itself; its room's cleaning has a ring
         const engine::Ref<Bed> b = bed;
-        const ObjectRef lay = below(bed->Object(), volumes::kPut2BedTrigger);
-        const ObjectRef serve = below(bed->Object(), volumes::kMedicateTrigger);
-        // One ring per bed, where the player goes next: laying a visitor down while it is free, serving once taken.
+        const ObjectRef lay = Below(bed->Object(), volumes::kPut2BedTrigger);
+        const ObjectRef serve = Below(bed->Object(), volumes::kMedicateTrigger);
         Add(bed->bedType == BedType::Restaurant ? Kind::Table : Kind::FirstAid,
             [b, lay, serve] {
                 if (!b || !BedOpen(*b)) return static_cast<engine::SceneObject*>(nullptr);
                 return Live(b->isFull || !lay ? serve.Get() : lay.Get());
             },
-            [b, player] {
+            [this, b] {
                 if (!b) return false;
                 if (b->isFull) return !b->isMedicated && b->requestType != BedRequestType::None;
-                const PlayerController* p = player();
+                const PlayerController* p = Player();
                 return p && !p->listCarry.empty() && p->IsCorrectBed(b->bedType);
             });
     }
+}
+
+void FloorRings::AddSeats() {
     for (const auto& seat : catalog_->seats) {
         const engine::Ref<SittingTrigger> s = seat;
-        const ObjectRef volume = below(seat->Object(), volumes::kSitTrigger);
+        const ObjectRef volume = Below(seat->Object(), volumes::kSitTrigger);
         const auto live = [s, volume] { return s && Shown(&s->Object()) ? Live(volume.Get()) : nullptr; };
         // Visitors waiting to be carried to a free bed of their area.
         const auto carry = [s] { return s && s->isActive && s->block && !s->block->waitingBeds.empty(); };
@@ -152,36 +172,44 @@ void FloorRings::Build() {
             case CustomerType::Restaurant: Add(Kind::Table, live, carry); break;
             case CustomerType::Security:
                 Add(Kind::Security, live,
-                    [s, player] { return s && !s->isActive && Holds(player(), PlayerCarryObjType::Person_Security); });
+                    [this, s] { return s && !s->isActive && Holds(Player(), PlayerCarryObjType::Person_Security); });
                 break;
             default: break;  // lobby seats are for visitors only
         }
     }
+}
+
+void FloorRings::AddRoomsBinsAndHirePads() {
     for (const auto& clean : catalog_->cleans) {
         const engine::Ref<Clean> c = clean;
         Add(Kind::Clean, [c] { return c ? Live(&c->Object()) : nullptr; }, [c] { return c && !c->isMedicated; });
     }
     for (const ObjectRef& bin : catalog_->bins) Add(Kind::Bin, [bin] { return Live(bin.Get()); }, [] { return false; });
     for (const ObjectRef& pad : catalog_->hirePads) Add(Kind::Hire, [pad] { return Live(pad.Get()); }, [] { return false; });
+}
+
+// The machine waits with a server ready for a rack with room; a rack waits for
+// the server in the hands; its coin stack waits while it holds coins.
+void FloorRings::AddServerRoom() {
     const auto rackFree = [this] {
         return std::any_of(catalog_->racks.begin(), catalog_->racks.end(),
                            [](const auto& r) { return r && Shown(r->rack.Get()) && !r->IsFull(); });
     };
     for (const auto& maker : catalog_->makers) {
         const engine::Ref<Manufacture> m = maker;
-        const ObjectRef volume = below(maker->Object(), volumes::kServerOutTrigger);
+        const ObjectRef volume = Below(maker->Object(), volumes::kServerOutTrigger);
         Add(Kind::Server, [m, volume] { return m && m->IsUnlocked() ? Live(volume.Get()) : nullptr; },
-            [m, rackFree, player] {
-                return m && m->HasServerReady() && rackFree() && !Holds(player(), PlayerCarryObjType::Server);
+            [this, m, rackFree] {
+                return m && m->HasServerReady() && rackFree() && !Holds(Player(), PlayerCarryObjType::Server);
             });
     }
     for (const auto& rack : catalog_->racks) {
         const engine::Ref<ServerRack> r = rack;
-        const ObjectRef front = below(rack->Object(), volumes::kRackTrigger);
-        const ObjectRef coins = below(rack->Object(), volumes::kCoinTrigger);
+        const ObjectRef front = Below(rack->Object(), volumes::kRackTrigger);
+        const ObjectRef coins = Below(rack->Object(), volumes::kCoinTrigger);
         const auto open = [r](const ObjectRef& v) { return r && Shown(r->rack.Get()) ? Live(v.Get()) : nullptr; };
         Add(Kind::Server, [open, front] { return open(front); },
-            [r, player] { return r && !r->IsFull() && Holds(player(), PlayerCarryObjType::Server); });
+            [this, r] { return r && !r->IsFull() && Holds(Player(), PlayerCarryObjType::Server); });
         Add(Kind::Coins, [open, coins] { return open(coins); }, [r] { return r && !r->coinList.empty(); });
     }
 }
@@ -224,9 +252,9 @@ void FloorRings::Show(Ring& ring, double now) {
 // volume's middle where it is walkable), on the volume's floor, found once. A
 // desk's volume reaches over the counter to its visitor; the ring goes on the
 // player's side, clear of the visitor's spot.
-const FloorRings::Spot& FloorRings::SpotOf(const engine::SceneObject& volume, const engine::SceneObject* visitorSpot) {
+const FloorRings::Spot& FloorRings::SpotOf(engine::SceneObject& volume, const engine::SceneObject* visitorSpot) {
     for (const Spot& spot : spots_)
-        if (spot.volume == &volume) return spot;
+        if (spot.volume.Get() == &volume) return spot;
     Spot spot;
     spot.volume = &volume;
     const auto* v = volume.GetComponent<engine::Volume>();

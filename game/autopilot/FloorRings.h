@@ -19,6 +19,8 @@ class SceneObject;
 
 namespace game {
 
+class PlayerController;
+
 namespace autopilot {
 struct Catalog;
 }
@@ -83,15 +85,22 @@ public:
 
 private:
     struct Spot {
-        const engine::SceneObject* volume = nullptr;
+        engine::Ref<engine::SceneObject> volume;
         glm::vec3 local{0.0f};  // the ring's centre in the volume's space, on its floor
         float diameter = 1.0f;  // [m]
     };
 
     void Build();
+    void AddDesks();
+    void AddStands();
+    void AddBeds();
+    void AddSeats();
+    void AddRoomsBinsAndHirePads();
+    void AddServerRoom();
+    PlayerController* Player() const;
     Ring& Add(Kind kind, std::function<engine::SceneObject*()> volume, std::function<bool()> waiting);
     void Show(Ring& ring, double now);
-    const Spot& SpotOf(const engine::SceneObject& volume, const engine::SceneObject* visitorSpot);
+    const Spot& SpotOf(engine::SceneObject& volume, const engine::SceneObject* visitorSpot);
 
     std::unique_ptr<autopilot::Catalog> catalog_;
     std::vector<std::string> wanted_;  // kinds that open requests ask for, this frame
