@@ -11,7 +11,7 @@ import zlib
 
 SIZE = 128
 SAMPLES = 4  # per axis, for smooth edges
-DART = [(124, 64), (14, 28), (30, 64), (14, 100)]  # tip, upper back, notch, lower back
+DART = [(124, 64), (12, 24), (26, 64), (12, 104)]  # tip, upper back, notch, lower back
 RIM = 7.0  # pixels
 RIM_COLOUR = (29, 35, 64)
 

@@ -77,7 +77,7 @@ engine::Color FloorRings::ColorOf(Kind kind) {
         case Kind::FirstAid: return {0.10f, 0.76f, 0.40f, 1.0f};
         case Kind::FastFood: return {0.85f, 0.27f, 0.94f, 1.0f};
         case Kind::Security: return {0.36f, 0.33f, 0.86f, 1.0f};
-        case Kind::Clean: return {0.05f, 0.72f, 0.78f, 1.0f};
+        case Kind::Clean: return {0.92f, 0.28f, 0.62f, 1.0f};  // against the teal cleaning pads
         case Kind::Bin: return {0.40f, 0.45f, 0.53f, 1.0f};
         case Kind::Hire: return {0.22f, 0.74f, 0.97f, 1.0f};
         case Kind::Server: return {0.55f, 0.36f, 0.96f, 1.0f};
