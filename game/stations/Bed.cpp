@@ -13,6 +13,7 @@
 #include "game/effects/SoundHapticManager.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/stations/Customer.h"
 #include "game/staff/Worker.h"
 #include "game/stations/ServiceBeat.h"
@@ -155,7 +156,8 @@ void Bed::CompleteMedicating() {
     requestType = RequestType::None;
     psMoney->Play();
     engine::SceneObject* server = whoMedicating_.Get();
-    if (ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr) hands->FinishDeliverObj();
+    ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr;
+    if (hands) hands->FinishDeliverObj();
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         if (Customer* visitor = spawner->SpawnAt(outTarget->Position())) {
             visitor->status = Customer::kNoIssue;
@@ -166,7 +168,10 @@ void Bed::CompleteMedicating() {
     const int32_t pay = bedType == BedType::Hotel ? kHotelPayPerStar * (block ? block->starCount : 0)
                                                   : GetScene().Rng().Range(5, 10);
     Wallet* wallet = GetScene().Published<Wallet>();
-    if (wallet && pay > 0) StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
+    if (wallet && pay > 0) {
+        NoteStaffService(GetScene(), hands, pay);
+        StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
+    }
     HideRequestIcons();
     SetProgressDisplay(false);
     ReleaseBed();

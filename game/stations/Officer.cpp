@@ -10,6 +10,7 @@
 #include "game/core/SaveKeys.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/stations/Customer.h"
 
 namespace game {
@@ -68,8 +69,11 @@ void Officer::ResolveIssue(engine::SceneObject* carrier) {
     ItemCarrier* hands = carrier ? carrier->GetComponent<ItemCarrier>() : nullptr;
     if (hands) hands->FinishDeliverObj();
     psMoney->Play();
-    if (Wallet* wallet = GetScene().Published<Wallet>())
-        StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
+    if (Wallet* wallet = GetScene().Published<Wallet>()) {
+        const int32_t pay = GetScene().Rng().Range(5, 10);
+        NoteStaffService(GetScene(), hands, pay);
+        StartRoutine(wallet->GetCash(pay, hands && hands->IsPlayer()));
+    }
 }
 
 }  // namespace game
