@@ -21,7 +21,7 @@ namespace game {
 namespace {
 
 constexpr engine::Color kBackdrop{0.11f, 0.14f, 0.25f, 0.53f};
-constexpr engine::Color kCard{1.0f, 1.0f, 1.0f, 0.96f};
+constexpr engine::Color kCard{0.98f, 0.98f, 0.99f, 1.0f};  // opaque: the start panel lies below
 constexpr engine::Color kInk{0.20f, 0.22f, 0.35f, 1.0f};
 constexpr engine::Color kSoftInk{0.42f, 0.44f, 0.57f, 1.0f};
 constexpr engine::Color kCashGreen{0.17f, 0.54f, 0.24f, 1.0f};
@@ -246,16 +246,18 @@ void OfflineEarnings::BuildPanel() {
     backdrop->shadow = false;
     engine::SceneObject* card = scene.CreateObject("Card", root);
     engine::Panel* face = card->AddComponent<engine::Panel>();
-    face->size = {900.0f, 860.0f};
+    face->size = {900.0f, 780.0f};
     face->color = kCard;
     face->cornerRadius = 64.0f;
-    engine::Panel* ribbon = AddRow<engine::Panel>(*card, "Ribbon", -50.0f, 100.0f, 200.0f);
+    engine::Panel* ribbon = AddRow<engine::Panel>(*card, "Ribbon", -50.0f, 100.0f, 160.0f);
     ribbon->color = kRibbon;
     ribbon->cornerRadius = 50.0f;
-    AddText(ribbon->Object(), "Title", 0.0f, 100.0f, 52.0f, engine::Color{})->text = "WELCOME BACK!";
-    awayText = AddText(*card, "Away", 90.0f, 150.0f, 46.0f, kInk);
-    amountText = AddText(*card, "Amount", 250.0f, 150.0f, 120.0f, kCashGreen);
-    messageText = AddText(*card, "Message", 410.0f, 150.0f, 38.0f, kSoftInk);
+    engine::Label* title = AddText(ribbon->Object(), "Title", 0.0f, 100.0f, 50.0f, engine::Color{});
+    title->wrap = false;
+    title->text = "WELCOME BACK!";
+    awayText = AddText(*card, "Away", 90.0f, 140.0f, 46.0f, kInk);
+    amountText = AddText(*card, "Amount", 240.0f, 150.0f, 120.0f, kCashGreen);
+    messageText = AddText(*card, "Message", 400.0f, 130.0f, 38.0f, kSoftInk);
     collectButton = AddBottomButton(*card, "Collect", false, "COLLECT", kCollectFace);
     doubleButton = AddBottomButton(*card, "Double", true, "x2 VIDEO", kVideoFace);
     collectButton->onClick.Subscribe(*this, &OfflineEarnings::Collect);
