@@ -151,6 +151,8 @@ TEST(OfflineEarnings, BadStoredValuesPayNothingAndNameTheKeyAndValue) {
         {"LastSeenUTC", 0, nullptr, "\"LastSeenUTC\" holds 0"},
         {"AwayOffer", -100, nullptr, "\"AwayOffer\" holds -100"},
         {"AwayOffer", 2'000'000'000, nullptr, "\"AwayOffer\" holds 2000000000"},
+        {"AwayOfferSeconds", -1, nullptr, "\"AwayOfferSeconds\" holds -1"},
+        {"AwayOfferSeconds", 99999, nullptr, "\"AwayOfferSeconds\" holds 99999"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key) + " " + (row.text ? row.text : std::to_string(*row.number)));
@@ -158,8 +160,9 @@ TEST(OfflineEarnings, BadStoredValuesPayNothingAndNameTheKeyAndValue) {
         AwayWorld w([&](engine::KeyValueStore& store) {
             store.SetInt("TotalCash", 100);
             store.SetInt(kStaffKey, 1);
-            store.SetInt("LastSeenUTC", 1'700'000'000 - 3 * 3600);  // recent enough, for the rows that break the rate
+            store.SetInt("LastSeenUTC", 1'700'000'000 - 3 * 3600);
             store.SetInt("AwayOfferSeconds", 600);
+            if (std::string(row.key) == "AwayOfferSeconds") store.SetInt("AwayOffer", 500);
             if (row.number) store.SetInt(row.key, *row.number);
             if (row.text) store.SetString(row.key, row.text);
         });
