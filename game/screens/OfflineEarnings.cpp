@@ -189,7 +189,7 @@ void OfflineEarnings::OnVideoEnded(AdManager::VideoOutcome outcome) {
     if (outcome == AdManager::VideoOutcome::Earned) return Credit(SaturatingAdd(offer_.cash, offer_.cash));
     collectButton->interactable = true;
     doubleButton->interactable = false;
-    const std::string plain = UiManager::FormatNumber(offer_.cash);
+    const std::string plain = "$" + UiManager::FormatNumber(offer_.cash);
     messageText->text = outcome == AdManager::VideoOutcome::NotEarned
                             ? "The video was closed early: no double this time. Your " + plain + " are still here."
                             : "No video can play right now. Your " + plain + " are still here: collect them.";
