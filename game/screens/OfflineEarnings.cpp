@@ -208,6 +208,7 @@ void OfflineEarnings::Credit(int32_t cash) {
     });
     offer_ = {};
     if (SoundHapticManager* sounds = SoundHapticManager::In(GetScene())) sounds->Play(effects::kBuyCash);
+    if (UiManager* ui = UiManager::In(GetScene())) ui->BumpCash();
     if (panel) panel->SetActive(false);
 }
 

@@ -10,6 +10,7 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/CoinFlights.h"
 #include "game/effects/SoundHapticManager.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
@@ -46,6 +47,7 @@ void Bed::OnStart() {
     if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlocked();
     } else {
+        fullPrice_ = unlockPrice;
         unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
         ShowPrice();
         if (!bed->ActiveSelf()) return AutoResetBed();  // still locked: not free
@@ -171,6 +173,7 @@ void Bed::CompleteMedicating() {
     if (wallet && pay > 0) {
         NoteStaffService(GetScene(), hands, pay);
         StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
+        ShowPayout(GetScene(), psMoney->Object().Position(), pay);
     }
     HideRequestIcons();
     SetProgressDisplay(false);

@@ -8,6 +8,7 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/CoinFlights.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
 #include "game/screens/OfflineEarnings.h"
@@ -73,6 +74,7 @@ void Officer::ResolveIssue(engine::SceneObject* carrier) {
         const int32_t pay = GetScene().Rng().Range(5, 10);
         NoteStaffService(GetScene(), hands, pay);
         StartRoutine(wallet->GetCash(pay, hands && hands->IsPlayer()));
+        ShowPayout(GetScene(), psMoney->Object().Position(), pay);
     }
 }
 

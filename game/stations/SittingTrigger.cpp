@@ -7,6 +7,7 @@
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
+#include "game/effects/CoinFlights.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
 #include "game/screens/OfflineEarnings.h"
@@ -90,6 +91,7 @@ void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
         const int32_t pay = GetScene().Rng().Range(5, 10);
         NoteStaffService(GetScene(), hands, pay);
         StartRoutine(wallet->GetCash(pay, hands && hands->IsPlayer()));
+        ShowPayout(GetScene(), (psMoney ? psMoney->Object() : Object()).Position(), pay);
     }
     person->SetActive(false);
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
