@@ -227,7 +227,7 @@ std::string OfflineEarnings::FormatAway(int32_t seconds) {
 
 void OfflineEarnings::ShowOffer() {
     if (!panel) BuildPanel();
-    awayText->text = "You were away for " + FormatAway(awaySeconds_) + ".\nYour staff kept working:";
+    awayText->text = "While you were away (" + FormatAway(awaySeconds_) + "),\nyour staff kept working:";
     amountText->text = "$" + UiManager::FormatNumber(offer_.cash);
     messageText->text = awaySeconds_ > kMaxPaidSeconds ? "Staff pay counts up to " + FormatAway(kMaxPaidSeconds) + " away." : "";
     collectButton->interactable = true;
