@@ -40,7 +40,7 @@ Renderer::Impl::~Impl() {
     if (!loaded) return;  // no entry points: nothing was made
     ReleaseTargets();
     for (GLuint program : {surface.id, surfacePlain.id, surfaceParts.id, water.id, shadow.id, particle.id, label.id,
-                           labelTested.id, present.id, presentSmooth.id, vignette.id})
+                           labelTested.id, present.id, presentSmooth.id, vignette.id, stretch.id})
         if (program) api.DeleteProgram(program);
     const GLuint arrays[] = {surfaceVao, waterVao, effectVao, labelVao, presentVao};
     api.DeleteVertexArrays(5, arrays);
@@ -99,6 +99,7 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         {&present.id, "present", kPresentVertex, kPresentFragment, ""},
         {&presentSmooth.id, "present", kPresentVertex, kPresentFragment, "#define SMOOTH\n"},
         {&vignette.id, "vignette", kPresentVertex, kPresentFragment, "#define VIGNETTE_ONLY\n"},
+        {&stretch.id, "stretch", kPresentVertex, kPresentFragment, "#define STRETCH\n"},
     };
     for (const Build& b : builds)
         if (!(*b.id = gl::BuildProgram(api, b.name, b.vertex, b.fragment, error, b.defines))) return false;
@@ -132,7 +133,7 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
               at(p->id, "uEmPerUnit"),
               at(p->id, "uDepth"),
               at(p->id, "uDepthUv")};
-    for (PresentProgram* p : {&present, &presentSmooth, &vignette})
+    for (PresentProgram* p : {&present, &presentSmooth, &vignette, &stretch})
         *p = {p->id,
               at(p->id, "uScene"),
               at(p->id, "uVignette"),

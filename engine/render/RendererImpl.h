@@ -147,6 +147,7 @@ struct Renderer::Impl {
     EffectProgram shadow, particle, label, labelTested;  // labelTested: hidden by the scene's depth texture
     PresentProgram present, presentSmooth;           // smooth: softens edges of a full-resolution scene
     PresentProgram vignette;                         // darkens the corners of a scaled-down scene in place
+    PresentProgram stretch;                          // a scaled-down scene stretched to the window
 
     GLuint surfaceVao = 0, waterVao = 0, effectVao = 0, labelVao = 0, presentVao = 0;
     GLuint instanceBuffer = 0, effectBuffer = 0, labelBuffer = 0;

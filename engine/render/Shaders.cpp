@@ -374,6 +374,13 @@ float Vignette() {
     return 1.0 - uVignette * smoothstep(0.25, 0.75, length(d));
 }
 void main() {
+#ifdef STRETCH
+    // A scaled-down scene, in the lower left share uTexel of its target, over
+    // the whole window; kept half a texel inside so nothing beyond bleeds in.
+    vec2 inside = uTexel - 0.5 / vec2(textureSize(uScene, 0));
+    outColor = vec4(texture(uScene, min(vUv * uTexel, inside)).rgb, 1.0);
+    return;
+#endif
 #ifdef VIGNETTE_ONLY
     // Multiplied into a scaled-down scene before it is stretched to the window.
     outColor = vec4(vec3(Vignette()), 1.0);
