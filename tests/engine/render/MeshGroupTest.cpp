@@ -62,6 +62,9 @@ struct Stage {
     }
 
     engine::SceneObject& PartOf(int figure, const char* name) { return *figures[figure]->FindChild(name); }
+    engine::MeshRenderer& Renderer(int figure, const char* name) {
+        return *PartOf(figure, name).GetComponent<engine::MeshRenderer>();
+    }
 
     std::vector<uint8_t> Draw(OffscreenGl& gl) {
         scene.Step(1.0 / 60.0);
@@ -73,6 +76,11 @@ struct Stage {
     glm::ivec2 ScreenOf(glm::vec3 world) const {
         const glm::vec3 p = camera->WorldToScreen(world, glm::vec2(kSize));
         return {static_cast<int>(p.x), static_cast<int>(p.y)};
+    }
+
+    glm::ivec3 PixelAt(const OffscreenGl& gl, const std::vector<uint8_t>& pixels, glm::vec3 world) const {
+        const glm::ivec2 p = ScreenOf(world);
+        return gl.Pixel(pixels, p.x, p.y);
     }
 };
 
@@ -95,13 +103,11 @@ struct Change {
 
 const Change kChanges[] = {
     {"as built", [](Stage&) {}},
-    {"a shirt recoloured", [](Stage& s) { s.PartOf(1, "Body").GetComponent<engine::MeshRenderer>()->SetColor({0.6f, 0.2f, 0.8f, 1}); }},
-    {"a colour override", [](Stage& s) {
-         s.PartOf(0, "Head").GetComponent<engine::MeshRenderer>()->Properties().SetColor("_Color", {0.2f, 0.2f, 1, 1});
-     }},
+    {"a shirt recoloured", [](Stage& s) { s.Renderer(1, "Body").SetColor({0.9f, 0.9f, 0.2f, 1}); }},
+    {"a colour override", [](Stage& s) { s.Renderer(0, "Head").Properties().SetColor("_Color", {0.2f, 0.2f, 1, 1}); }},
     {"a hat hidden", [](Stage& s) { s.PartOf(2, "Hat").SetActive(false); }},
     {"an arm raised", [](Stage& s) { s.PartOf(1, "Arm").SetLocalEuler({-80.0f, 0.0f, 0.0f}); }},
-    {"a see-through body", [](Stage& s) { s.PartOf(0, "Body").GetComponent<engine::MeshRenderer>()->SetColor({0.9f, 0.3f, 0.2f, 0.5f}); }},
+    {"a see-through arm", [](Stage& s) { s.Renderer(0, "Arm").SetColor({0.9f, 0.3f, 0.2f, 0.5f}); }},
     {"a figure moved", [](Stage& s) { s.figures[2]->SetPosition({1.0f, 0.3f, -1.0f}); }},
 };
 
@@ -121,11 +127,14 @@ TEST(MeshGroup, DrawsWhatItsSeparatePartsDrawInFewerCalls) {
             // A figure covers several thousand pixels; tessellation picked per
             // group may move a few silhouette pixels.
             EXPECT_LT(Differing(expected, actual), 120);
-            // Each figure keeps its own shirt.
-            const glm::ivec3 left = gl.Pixel(actual, grouped.ScreenOf({-1.3f, 0.6f, 0}).x, grouped.ScreenOf({-1.3f, 0.6f, 0}).y);
-            const glm::ivec3 right = gl.Pixel(actual, grouped.ScreenOf({1.3f, 0.6f, 0}).x, grouped.ScreenOf({1.3f, 0.6f, 0}).y);
-            if (std::string_view(change.name) != "a figure moved") EXPECT_GT(left.r, left.b + 40) << "red shirt";
-            if (std::string_view(change.name) != "a figure moved") EXPECT_GT(right.g, right.r + 40) << "green shirt";
+            // Each figure keeps its own shirt (the left one red, the middle one blue).
+            const glm::ivec3 left = grouped.PixelAt(gl, actual, {-1.3f, 0.6f, 0.0f});
+            const glm::ivec3 middle = grouped.PixelAt(gl, actual, {0.0f, 0.6f, 0.0f});
+            EXPECT_GT(left.r, left.b + 40) << "red shirt";
+            if (std::string_view(change.name) == "a shirt recoloured")
+                EXPECT_GT(middle.g, middle.b + 40) << "the middle shirt turned yellow";
+            else
+                EXPECT_GT(middle.b, middle.r + 40) << "blue shirt";
         }
 }
 
@@ -152,7 +161,8 @@ TEST(MeshGroup, PartsOfARemovedGroupDrawOnTheirOwn) {
         SCOPED_TRACE(flavour.name);
         OPEN_OFFSCREEN_OR_RETURN(gl, flavour, kSize, 0);
         Stage separate(false), grouped(true);
-        for (engine::SceneObject* figure : grouped.figures) grouped.scene.Destroy(figure->GetComponent<engine::MeshGroup>());
+        for (engine::SceneObject* figure : grouped.figures)
+            grouped.scene.Destroy(figure->GetComponent<engine::MeshGroup>());
         const std::vector<uint8_t> expected = separate.Draw(gl);
         const std::vector<uint8_t> actual = grouped.Draw(gl);
         for (engine::SceneObject* figure : grouped.figures)
