@@ -138,7 +138,8 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
               at(p->id, "uScene"),
               at(p->id, "uVignette"),
               at(p->id, "uAspect"),
-              at(p->id, "uTexel")};
+              at(p->id, "uTexel"),
+              at(p->id, "uStretch")};
     return true;
 }
 

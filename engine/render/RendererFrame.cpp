@@ -219,8 +219,9 @@ void Renderer::Impl::StretchToWindow(const FrameView& view, glm::ivec2 size) {
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api.Uniform1i(stretch.scene, 0);
-    const glm::vec2 share = glm::vec2(sceneSize) / glm::vec2(targets.size);
-    api.Uniform2f(stretch.texel, share.x, share.y);
+    const glm::vec2 texel = 1.0f / glm::vec2(targets.size);
+    const glm::vec2 span = glm::vec2(glm::max(sceneSize - 1, glm::ivec2(0))) * texel;
+    api.Uniform4f(stretch.stretch, 0.5f * texel.x, 0.5f * texel.y, span.x, span.y);
     api.BindVertexArray(presentVao);
     api.DrawArrays(GL_TRIANGLES, 0, 3);
     api.BindVertexArray(0);

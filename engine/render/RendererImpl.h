@@ -116,7 +116,7 @@ struct EffectProgram {
 };
 struct PresentProgram {
     GLuint id = 0;
-    GLint scene = -1, vignette = -1, aspect = -1, texel = -1;
+    GLint scene = -1, vignette = -1, aspect = -1, texel = -1, stretch = -1;
 };
 
 /// Off-screen targets: the scene is drawn multisampled, resolved, then copied

@@ -341,9 +341,19 @@ void main() {
 
 const std::string_view kPresentVertex = R"(
 out vec2 vUv;
+#ifdef STRETCH
+// A scaled-down scene from its first texel's centre (xy) across the scene's
+// span between texel centres (zw), in uv: the window's edge pixels sample the
+// scene's edge texels and nothing beyond them.
+uniform vec4 uStretch;
+#endif
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+#ifdef STRETCH
+    vUv = uStretch.xy + p * uStretch.zw;
+#else
     vUv = p;
+#endif
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -375,10 +385,8 @@ float Vignette() {
 }
 void main() {
 #ifdef STRETCH
-    // A scaled-down scene, in the lower left share uTexel of its target, over
-    // the whole window; kept half a texel inside so nothing beyond bleeds in.
-    vec2 inside = uTexel - 0.5 / vec2(textureSize(uScene, 0));
-    outColor = vec4(texture(uScene, min(vUv * uTexel, inside)).rgb, 1.0);
+    // Nothing but the filtered look-up: a software rasteriser has a fast path for it.
+    outColor = texture(uScene, vUv);
     return;
 #endif
 #ifdef VIGNETTE_ONLY
