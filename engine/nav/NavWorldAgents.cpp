@@ -359,9 +359,11 @@ void NavWorld::WriteBackAgents(float seconds) {
         if (agent->slot_ < 0) continue;
         const dtCrowdAgent* ag = state_->crowd->getAgent(agent->slot_);
         const glm::vec3 position = Vec(ag->npos);
+        // Read back later to notice moves by game code: kept as written, so the
+        // object's matrix is built once per frame (by whoever needs it first).
         if (position != agent->lastPosition_) {
             agent->Object().SetPosition(position);
-            agent->lastPosition_ = agent->Object().Position();
+            agent->lastPosition_ = position;
         }
         FaceWalkingDirection(*agent, Vec(ag->vel), seconds);
         CheckArrival(*agent);
@@ -440,16 +442,27 @@ void NavWorld::StepAside(NavAgent& agent) {
     agent.sideStepping_ = true;
 }
 
+// The heading last set is kept on the agent, so that the object's is worked out
+// again only when something else turned it (or its parent).
 void NavWorld::FaceWalkingDirection(NavAgent& agent, glm::vec3 velocity, float seconds) {
     if (velocity.x * velocity.x + velocity.z * velocity.z < kFacingMinSpeed * kFacingMinSpeed) return;
     SceneObject& object = agent.Object();
+    const SceneObject* parent = object.Parent();
+    const uint64_t parentVersion = parent ? parent->WorldVersion() : 0;
+    float current = agent.facedDegrees_;
+    if (!agent.facedKnown_ || object.LocalRotation() != agent.facedLocal_ || parentVersion != agent.facedParentVersion_) {
+        const glm::vec3 forward = object.Forward();
+        current = glm::degrees(std::atan2(forward.x, forward.z));
+    }
     const float wanted = glm::degrees(std::atan2(velocity.x, velocity.z));
-    const glm::vec3 forward = object.Forward();
-    const float current = glm::degrees(std::atan2(forward.x, forward.z));
     float turn = Wrap180(wanted - current);
     if (agent.turnSpeed > 0.0f) turn = std::clamp(turn, -agent.turnSpeed * seconds, agent.turnSpeed * seconds);
     if (std::abs(turn) < 1e-3f) return;
     object.SetRotation(glm::angleAxis(glm::radians(current + turn), glm::vec3(0.0f, 1.0f, 0.0f)));
+    agent.facedKnown_ = true;
+    agent.facedDegrees_ = Wrap180(current + turn);
+    agent.facedLocal_ = object.LocalRotation();
+    agent.facedParentVersion_ = parentVersion;
 }
 
 // --- what agents report -------------------------------------------------------------
