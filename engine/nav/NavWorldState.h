@@ -82,6 +82,7 @@ struct NavWorld::State {
     std::unique_ptr<dtCrowd, NavCrowdFree> crowd;
     std::vector<NavAgent*> agentBySlot;
     uint32_t crowdUpdates = 0;        // so far; agents take turns by it
+    float crowdOwed = 0.0f;           // game seconds the crowd has yet to be stepped by
 };
 
 }  // namespace engine
