@@ -42,6 +42,14 @@ constexpr float kPushSeconds = 1.5f;          // game seconds of walking straigh
 // apart in doorways, much narrower leaves dense crowds jammed for longer.
 constexpr float kWidestQueryRadii = 20.0f;
 constexpr float kNarrowestQueryRadii = 4.0f;  // and where it is dense
+// The walls an agent's velocity sampling steers clear of are looked for within
+// this many radii (at most the neighbour reach), and again once it has walked a
+// quarter of that: the crowd would search its whole neighbour reach (up to 20
+// radii), and over the small tiles of a carved floor that search was a fifth of
+// the crowd's cost. Sampling keeps the eight nearest walls either way. Measured:
+// a peak frame of the whole complex 18% cheaper; in the crowd scene as many
+// arrivals and give-ups over six layouts as with the whole reach.
+constexpr float kWallReachRadii = 5.0f;
 constexpr float kQueryMargin = 0.1f;          // units searched beyond the farthest neighbour kept
 constexpr float kCourseMargin = 0.1f;         // units of clearance below which two agents' courses conflict
 constexpr float kPathOptimizationRadii = 15.0f;  // look-ahead for short cuts along the corridor, agent radii
@@ -119,6 +127,17 @@ float QueryRangeFor(const dtCrowdAgent& ag) {
     if (ag.nneis < DT_CROWDAGENT_MAX_NEIGHBOURS) return widest;
     const float farthest = std::sqrt(ag.neis[ag.nneis - 1].dist);
     return std::clamp(farthest + kQueryMargin, ag.params.radius * kNarrowestQueryRadii, widest);
+}
+
+// Before the crowd's update, which then finds the walls up to date and keeps
+// them; with the crowd's own filter, so that the same polygons count as walls.
+void RefreshWalls(dtCrowdAgent& ag, dtNavMeshQuery& query, const dtQueryFilter& filter) {
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING) return;
+    const float reach = std::min(ag.params.collisionQueryRange, ag.params.radius * kWallReachRadii);
+    const float* centre = ag.boundary.getCenter();
+    const float dx = centre[0] - ag.npos[0], dz = centre[2] - ag.npos[2];
+    if (dx * dx + dz * dz > 0.0625f * reach * reach || !ag.boundary.isValid(&query, &filter))
+        ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, reach, &query, &filter);
 }
 
 float Wrap180(float degrees) {
@@ -328,7 +347,8 @@ void NavWorld::StepCrowd(float seconds) {
 // Before each update: velocity sampling only for agents on a collision course
 // with a neighbour found at the last one (the others follow their corridor; a
 // newcomer in range was out of it a moment ago), each agent's neighbour search
-// narrowed to where its neighbours are, and short cuts looked for in turns.
+// narrowed to where its neighbours are, its walls looked for close by, and short
+// cuts looked for in turns.
 void NavWorld::FitToNeighbours() {
     State& s = *state_;
     const float horizon = s.crowd->getObstacleAvoidanceParams(0)->horizTime;
@@ -344,6 +364,7 @@ void NavWorld::FitToNeighbours() {
             ag->params.updateFlags &= ~DT_CROWD_OPTIMIZE_VIS;
         if (!agent->appliedAvoids_) continue;
         ag->params.collisionQueryRange = QueryRangeFor(*ag);
+        RefreshWalls(*ag, s.tiles->Query(), *s.crowd->getFilter(ag->params.queryFilterType));
         if (OnCollisionCourse(*s.crowd, *ag, horizon))
             ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         else
