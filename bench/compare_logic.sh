@@ -43,9 +43,9 @@ done
 python3 - "$work" "$rounds" $counts <<'EOF'
 import json, statistics, sys
 work, rounds, counts = sys.argv[1], int(sys.argv[2]), [int(n) for n in sys.argv[3:]]
-def crowd(side, n):
+def crowd(side, n, figure="mean"):
     reports = [json.load(open(f"{work}/{side}.crowd{n}.{r}")) for r in range(1, rounds + 1)]
-    return [rep["msPerFrameLogic"]["mean"] for rep in reports], reports[-1]
+    return [rep["msPerFrameLogic"][figure] for rep in reports], reports[-1]
 def show(values, scale=1.0):
     return f"min {min(values) * scale:8.3f}  median {statistics.median(values) * scale:8.3f}"
 print(f"{'figure':34} {'base':32} {'new':32}")
@@ -54,6 +54,7 @@ for n in counts:
     w, wrep = crowd("new", n)
     print(f"{'crowd N=' + str(n) + ' ms/frame':34} {show(b):32} {show(w):32}")
     print(f"{'crowd N=' + str(n) + ' us/agent':34} {show(b, 1000.0 / n):32} {show(w, 1000.0 / n):32}")
+    print(f"{'crowd N=' + str(n) + ' p99 ms/frame':34} {show(crowd('base', n, 'p99')[0]):32} {show(crowd('new', n, 'p99')[0]):32}")
     for key in ("agentsArrived", "arrivals", "giveUps", "triggerEnters", "triggerExits"):
         print(f"{'  ' + key:34} {brep.get(key, '-'):<32} {wrep.get(key, '-'):<32}")
 b = [float(open(f"{work}/base.complex.{r}").read()) / 1000.0 for r in range(1, rounds + 1)]

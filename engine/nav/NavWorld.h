@@ -197,8 +197,8 @@ private:
 // crowd steps at most 30 times a game second (every other frame at 60 Hz); in
 // between, each object walks on along its agent's velocity, so it moves every
 // frame and stands where the agent would be. That takes another 40% off the
-// frame of the crowd scene and the complex, and arrivals, jams and give-ups stay
-// as they were (they are checked every frame). The walls velocity sampling
+// crowd scene's frame and an eighth off a peak frame of the complex; arrivals,
+// jams and give-ups stay as they were (they are checked every frame). The walls velocity sampling
 // steers clear of are looked for within five radii, not the whole neighbour
 // reach: a peak frame of the complex costs a fifth less. Most of what is left is Detour's
 // own work per agent and step: the corners ahead along the corridor, the
