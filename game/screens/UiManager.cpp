@@ -13,6 +13,8 @@
 #include "game/core/SaveKeys.h"
 #include "game/effects/CoinFlights.h"
 #include "game/player/PlayerController.h"
+#include "game/screens/ConfirmDialog.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/TokenAmounts.h"
 #include "game/screens/UiWorker.h"
@@ -59,6 +61,7 @@ void UiManager::RegisterFields(engine::Fields<UiManager>& f) {
     f.Add("retryButton", &UiManager::retryButton);
     f.Add("joystick", &UiManager::joystick);
     f.Add("ratingDialog", &UiManager::ratingDialog);
+    f.Add("retryConfirm", &UiManager::retryConfirm);
 }
 
 std::string UiManager::FormatNumber(int32_t n) {
@@ -75,7 +78,11 @@ int32_t UiManager::CurrentTime() const {
     return SaturateToInt32(clock ? clock->NowSeconds() : engine::UtcClock::SystemSeconds());
 }
 
-void UiManager::OnCreate() { GetScene().Publish(this); }
+void UiManager::OnCreate() {
+    GetScene().Publish(this);
+    // Pay for time away opens over the start panel, so it lives on the display too.
+    if (!Object().GetComponent<OfflineEarnings>()) Object().AddComponent<OfflineEarnings>();
+}
 
 void UiManager::OnDestroy() {
     GetScene().Withdraw(this);
@@ -141,6 +148,13 @@ void UiManager::TapToStart() {
 }
 
 void UiManager::RetryButton() {
+    if (!retryConfirm) return StartOver();
+    retryConfirm->Ask([self = engine::Ref<UiManager>(this)] {
+        if (self) self->StartOver();
+    });
+}
+
+void UiManager::StartOver() {
     if (engine::SceneManager* scenes = GetScene().GetServices().scenes) scenes->RequestReload();
 }
 
