@@ -15,6 +15,7 @@
 #include "game/core/Pads.h"
 #include "game/core/Saturate.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/PayInRing.h"
 #include "game/effects/SoundHapticManager.h"
 #include "game/mining/Manufacture.h"
 #include "game/mining/ServerRack.h"
@@ -190,8 +191,9 @@ bool PlayerController::HasRoomForPerson() const { return static_cast<int32_t>(li
 void PlayerController::TryLayOnBed(engine::SceneObject& volume) {
     Bed* bed = volume.GetComponentInParent<Bed>();
     if (listCarry.empty() || !bed || !IsCorrectBed(bed->bedType) || bed->isFull) return;
+    const VisitorLook look = CarryPerson::LookOf(listCarry.back().Get());
     FinishDeliverObj();
-    bed->OccupyBed();
+    bed->OccupyBed(look);
     RequestVibration(GetScene());
 }
 
@@ -205,8 +207,9 @@ bool PlayerController::TrySetDownEscorted(SittingTrigger& seat) {
     // Any carried person will do: the seat only asks that someone is escorted.
     if (listCarry.empty() || !IsCarryingPerson() || seat.isActive || seat.customerType != CustomerType::Security)
         return false;
+    const VisitorLook look = CarryPerson::LookOf(listCarry.back().Get());
     FinishDeliverObj();
-    seat.SitDown();
+    seat.SitDown(look);
     RequestVibration(GetScene());
     return true;
 }
@@ -236,7 +239,7 @@ void PlayerController::TryTakeOffSeat(SittingTrigger& seat) {
     if (kind != CustomerType::Restaurant && kind != CustomerType::FirstAid) return;
     if (carryType != CarryObjType::None && !CompareCarryTypeWithCustomer(kind)) return;
     if (!HasRoomForPerson()) return;
-    TakeVisitorIntoHands(kind);
+    TakeVisitorIntoHands(kind, seat.SeatedLook());
     seat.FreeSeat();
     RequestVibration(GetScene());
 }
@@ -266,7 +269,7 @@ void PlayerController::TryStartCleaning(engine::SceneObject& volume) {
 void PlayerController::TryEscort(Customer& visitor) {
     if (carryType != CarryObjType::None && !CompareCarryTypeWithCustomer(visitor.customerType)) return;
     if (visitor.status != Customer::kSecurityIssue || !HasRoomForPerson()) return;
-    TakeVisitorIntoHands(visitor.customerType);
+    TakeVisitorIntoHands(visitor.customerType, visitor.Look());
     visitor.Object().SetActive(false);
     Block* immigration = SpawnManager::In(GetScene()) ? SpawnManager::In(GetScene())->immigrationBlock.Get() : nullptr;
     if (immigration) immigration->TakeHeldCustomer(visitor);
@@ -333,12 +336,12 @@ void PlayerController::TryStartPickUp(engine::SceneObject& volume) {
 
 void PlayerController::TryStartBedPayment(engine::SceneObject& volume) {
     Bed* bed = volume.GetComponentInParent<Bed>();
-    if (bed && bed->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockBed(bed));
+    if (bed && bed->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockBed(bed, &volume));
 }
 
 void PlayerController::TryStartObjectPayment(engine::SceneObject& volume) {
     ObjectLock* lock = volume.GetComponentInParent<ObjectLock>();
-    if (lock && lock->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockObject(lock));
+    if (lock && lock->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockObject(lock, &volume));
 }
 
 void PlayerController::TryStartServerPurchase(engine::SceneObject& volume) {
@@ -347,7 +350,7 @@ void PlayerController::TryStartServerPurchase(engine::SceneObject& volume) {
     // A paid server (this payment's last step, or one left paid earlier) goes into free hands.
     if (machine->RemainingPrice() <= 0) return HandOverServer(*machine);
     if (cashAmount > 0 && !isBuyServer)
-        StartRoutine(PayIn(engine::Ref<engine::Component>(machine), isBuyServer, latestServerPayment_));
+        StartRoutine(PayIn(engine::Ref<engine::Component>(machine), isBuyServer, latestServerPayment_, &volume));
 }
 
 void PlayerController::TryRackServer(engine::SceneObject& volume) {
@@ -464,27 +467,31 @@ void PlayerController::FinishDeliverObj() {
     listCarry.pop_back();
 }
 
-void PlayerController::TakeVisitorIntoHands(CustomerType type) {
+void PlayerController::TakeVisitorIntoHands(CustomerType type, const VisitorLook& look) {
     engine::SceneObject* templ = FindTemplate(children::kPerson);
     if (!templ) return;
     engine::SceneObject* copy = AddStackEntry(*templ, children::kPerson);
     SetCarryTypeByCustomer(type);
-    const CarryPerson* marker = copy->GetComponent<CarryPerson>();
+    CarryPerson* marker = copy->GetComponent<CarryPerson>();
+    if (marker) marker->Wear(look);
     if (type == CustomerType::FirstAid && marker) marker->virus->SetActive(true);
     copy->SetActive(true);
 }
 
 // --- paying in and collecting ---------------------------------------------------------------------
 
-engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bed) {
-    return PayIn(engine::Ref<engine::Component>(bed.Get()), isUnlockBed, latestBedPayment_);
+engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bed, engine::Ref<engine::SceneObject> pad) {
+    if (!pad && bed) pad = bed->holder;
+    return PayIn(engine::Ref<engine::Component>(bed.Get()), isUnlockBed, latestBedPayment_, pad);
 }
 
-engine::Routine PlayerController::UnlockObject(engine::Ref<ObjectLock> objLock) {
-    return PayIn(engine::Ref<engine::Component>(objLock.Get()), isUnlockObj, latestObjectPayment_);
+engine::Routine PlayerController::UnlockObject(engine::Ref<ObjectLock> objLock, engine::Ref<engine::SceneObject> pad) {
+    if (!pad && objLock) pad = objLock->holderObj;
+    return PayIn(engine::Ref<engine::Component>(objLock.Get()), isUnlockObj, latestObjectPayment_, pad);
 }
 
-engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest) {
+engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest,
+                                        engine::Ref<engine::SceneObject> pad) {
     const uint32_t ticket = ++latest;
     paying = true;
     bool unlockIsMine = true;  // at the first look; later only when this routine's payment left 0
@@ -508,6 +515,8 @@ engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, b
             lock->TakePayment(paid);
         });
         unlockIsMine = lock->RemainingPrice() <= 0;
+        const glm::vec3 padCentre = (pad ? *pad : target->Object()).Position();
+        ShowPayIn(GetScene(), Object().Position(), padCentre, lock->FullPrice(), lock->RemainingPrice());
         RequestVibration(GetScene());
         co_await engine::Wait{kPayStepDelay};
     }

@@ -1,5 +1,6 @@
 #include "game/screens/UiManager.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Scene.h"
@@ -10,7 +11,10 @@
 #include "engine/ui/Widgets.h"
 #include "game/core/Saturate.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/CoinFlights.h"
 #include "game/player/PlayerController.h"
+#include "game/screens/ConfirmDialog.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/TokenAmounts.h"
 #include "game/screens/UiWorker.h"
@@ -57,6 +61,7 @@ void UiManager::RegisterFields(engine::Fields<UiManager>& f) {
     f.Add("retryButton", &UiManager::retryButton);
     f.Add("joystick", &UiManager::joystick);
     f.Add("ratingDialog", &UiManager::ratingDialog);
+    f.Add("retryConfirm", &UiManager::retryConfirm);
 }
 
 std::string UiManager::FormatNumber(int32_t n) {
@@ -73,7 +78,11 @@ int32_t UiManager::CurrentTime() const {
     return SaturateToInt32(clock ? clock->NowSeconds() : engine::UtcClock::SystemSeconds());
 }
 
-void UiManager::OnCreate() { GetScene().Publish(this); }
+void UiManager::OnCreate() {
+    GetScene().Publish(this);
+    // Pay for time away opens over the start panel, so it lives on the display too.
+    if (!Object().GetComponent<OfflineEarnings>()) Object().AddComponent<OfflineEarnings>();
+}
 
 void UiManager::OnDestroy() {
     GetScene().Withdraw(this);
@@ -83,6 +92,8 @@ void UiManager::OnStart() {
     playerController = PlayerController::In(GetScene());
     dayCount();
     ConnectInputs();
+    cashFontSize_ = totalCash->fontSize;
+    CoinFlights::CreateOn(*this);
 }
 
 void UiManager::OnFixedStep() {
@@ -90,6 +101,18 @@ void UiManager::OnFixedStep() {
     if (!player) return;
     totalCash->text = std::to_string(player->cashAmount);
     totalBTC->text = FormatTokens(player->btcAmount);
+}
+
+void UiManager::OnFrame() {
+    if (cashFontSize_ > 0.0f) totalCash->fontSize = cashFontSize_ * CashBumpScale();
+}
+
+void UiManager::BumpCash() { cashBumpStart_ = Time().time; }
+
+float UiManager::CashBumpScale() const {
+    const double t = (Time().time - cashBumpStart_) / kCashBumpSeconds;
+    if (t < 0.0 || t >= 1.0) return 1.0f;
+    return 1.0f + (kCashBumpScale - 1.0f) * static_cast<float>(std::sin(t * 3.14159265358979));
 }
 
 void UiManager::dayCount() {
@@ -125,6 +148,13 @@ void UiManager::TapToStart() {
 }
 
 void UiManager::RetryButton() {
+    if (!retryConfirm) return StartOver();
+    retryConfirm->Ask([self = engine::Ref<UiManager>(this)] {
+        if (self) self->StartOver();
+    });
+}
+
+void UiManager::StartOver() {
     if (engine::SceneManager* scenes = GetScene().GetServices().scenes) scenes->RequestReload();
 }
 

@@ -23,6 +23,7 @@ class SceneObject;
 
 namespace game {
 
+class ConfirmDialog;
 class PlayerController;
 class RateUsDialog;
 class UiWorker;
@@ -34,7 +35,8 @@ class UiWorker;
 class UiManager final : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "UiManager";
-    /// Scene fields: startPanel, levelNumber, totalCash, totalBTC, uiHireManager, retryButton, joystick, ratingDialog.
+    /// Scene fields: startPanel, levelNumber, totalCash, totalBTC, uiHireManager, retryButton, joystick, ratingDialog,
+    /// retryConfirm.
     static void RegisterFields(engine::Fields<UiManager>& f);
 
     /// The head-up display published in `scene`; null when the scene has none.
@@ -46,6 +48,10 @@ public:
     static constexpr double kRatingDelay = 10.0;
     /// Game seconds between creating the review client and asking it.
     static constexpr double kReviewClientDelay = 1.0;
+    /// Game seconds of the cash counter's pulse when a flying coin reaches it.
+    static constexpr double kCashBumpSeconds = 0.22;
+    /// The counter's largest size in its pulse, times its own.
+    static constexpr float kCashBumpScale = 1.3f;
 
     engine::Ref<engine::SceneObject> startPanel;   ///< shown when the scene loads, hidden by the first tap
     engine::Ref<engine::Label> levelNumber;        ///< "DAY 3"
@@ -55,6 +61,7 @@ public:
     engine::Ref<engine::Button> retryButton;       ///< optional; reloads the scene
     engine::Ref<engine::JoystickMover> joystick;   ///< optional; else the player's own mover
     engine::Ref<RateUsDialog> ratingDialog;        ///< optional desktop review service
+    engine::Ref<ConfirmDialog> retryConfirm;       ///< optional; asked before a retry starts over
     bool tapToStart = false;                       ///< true from the first tap until a reload
     int32_t itemIndex = 0;                         ///< index of the item button selected last
 
@@ -68,21 +75,30 @@ public:
     int32_t CurrentTime() const;
     /// The first tap: starts play, hides the start panel, starts the rating prompt.
     void TapToStart();
-    /// Reloads the scene; what survives is in the store.
+    /// The retry button: asks `retryConfirm` first, else starts over at once.
     void RetryButton();
+    /// Reloads the scene; what survives is in the store.
+    void StartOver();
     /// Relays the joystick's movement start to the player.
     void OnJoystickMoveStart();
     /// Relays the joystick's movement end to the player.
     void OnJoystickMoveEnd();
+    /// Starts the cash counter's pulse again (a coin reached it).
+    void BumpCash();
+    /// The counter's size now, times its own: 1 outside a pulse.
+    float CashBumpScale() const;
     /// Where the rating prompt gets its review client; by default `ratingDialog`'s.
     void SetReviewClientFactory(std::function<std::unique_ptr<ReviewClient>()> factory);
 
     /// Publishes itself in the scene.
     void OnCreate() override;
-    /// Caches the player, computes the day counter, connects buttons and joystick.
+    /// Caches the player, computes the day counter, connects buttons and joystick,
+    /// makes the layer of flying coins.
     void OnStart() override;
     /// Refreshes the totals.
     void OnFixedStep() override;
+    /// Sizes the cash counter in its pulse.
+    void OnFrame() override;
     /// Withdraws itself.
     void OnDestroy() override;
 
@@ -94,6 +110,8 @@ private:
 
     engine::Ref<PlayerController> playerController;
     std::function<std::unique_ptr<ReviewClient>()> reviewClientFactory_;
+    float cashFontSize_ = 0.0f;       // the counter's own size, kept while it pulses
+    double cashBumpStart_ = -1.0e9;   // game time of the last pulse's start
 };
 
 }  // namespace game

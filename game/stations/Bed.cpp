@@ -10,9 +10,11 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/CoinFlights.h"
 #include "game/effects/SoundHapticManager.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/stations/Customer.h"
 #include "game/staff/Worker.h"
 #include "game/stations/ServiceBeat.h"
@@ -41,10 +43,13 @@ void Bed::OnCreate() {
 }
 
 void Bed::OnStart() {
+    for (size_t i = 0; patientsRoot && i < patientsRoot->ChildCount(); ++i)
+        authoredLooks_.push_back(VisitorLook::Of(*patientsRoot->Child(i)));
     engine::KeyValueStore& store = GetScene().Store();
     if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlocked();
     } else {
+        fullPrice_ = unlockPrice;
         unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
         ShowPrice();
         if (!bed->ActiveSelf()) return AutoResetBed();  // still locked: not free
@@ -89,11 +94,19 @@ engine::SceneObject* Bed::GetRandomPerson() const {
 }
 
 void Bed::SetInactivePerson() {
-    for (size_t i = 0; i < patientsRoot->ChildCount(); ++i) patientsRoot->Child(i)->SetActive(false);
+    for (size_t i = 0; i < patientsRoot->ChildCount(); ++i) {
+        patientsRoot->Child(i)->SetActive(false);
+        if (i < authoredLooks_.size()) authoredLooks_[i].DressOn(*patientsRoot->Child(i));
+    }
+    lyingLook_ = {};
 }
 
-void Bed::OccupyBed() {
-    if (engine::SceneObject* person = GetRandomPerson()) person->SetActive(true);
+void Bed::OccupyBed(const VisitorLook& look) {
+    lyingLook_ = look;
+    if (engine::SceneObject* person = GetRandomPerson()) {
+        look.DressOn(*person);
+        person->SetActive(true);
+    }
     isFull = true;
     requestType = bedType == BedType::Hotel ? RequestType::Sleep
                                             : BedRequestForDraw(bedType, GetScene().Rng().Range(0, 100));
@@ -150,14 +163,17 @@ engine::Routine Bed::ProgressProcess() {
 void Bed::CompleteMedicating() {
     if (isMedicated) return;
     isMedicated = true;
+    const VisitorLook guest = lyingLook_;  // the remade visitor leaves looking as it came
     SetInactivePerson();
     isFull = false;
     requestType = RequestType::None;
     psMoney->Play();
     engine::SceneObject* server = whoMedicating_.Get();
-    if (ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr) hands->FinishDeliverObj();
+    ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr;
+    if (hands) hands->FinishDeliverObj();
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         if (Customer* visitor = spawner->SpawnAt(outTarget->Position())) {
+            visitor->Wear(guest);
             visitor->status = Customer::kNoIssue;
             visitor->Checkout();
         }
@@ -166,7 +182,11 @@ void Bed::CompleteMedicating() {
     const int32_t pay = bedType == BedType::Hotel ? kHotelPayPerStar * (block ? block->starCount : 0)
                                                   : GetScene().Rng().Range(5, 10);
     Wallet* wallet = GetScene().Published<Wallet>();
-    if (wallet && pay > 0) StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
+    if (wallet && pay > 0) {
+        NoteStaffService(GetScene(), hands, pay);
+        StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
+        ShowPayout(GetScene(), psMoney->Object().Position(), pay);
+    }
     HideRequestIcons();
     SetProgressDisplay(false);
     ReleaseBed();

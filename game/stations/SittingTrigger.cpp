@@ -7,8 +7,10 @@
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
+#include "game/effects/CoinFlights.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/stations/Customer.h"
 #include "game/stations/SpawnManager.h"
 
@@ -35,6 +37,7 @@ void SittingTrigger::OnCreate() {
 }
 
 void SittingTrigger::OnStart() {
+    if (person) authoredLook_ = VisitorLook::Of(*person);
     if (block) block->FreeChair(this);
 }
 
@@ -42,8 +45,11 @@ engine::SceneObject* SittingTrigger::GetAITarget() const { return Object().FindC
 
 glm::vec3 SittingTrigger::OutPoint() const { return aiTarget->Position(); }
 
-void SittingTrigger::SitDown() {
+void SittingTrigger::SitDown(const VisitorLook& look) {
     isActive = true;
+    seatedLook_ = look;
+    authoredLook_.DressOn(*person);  // a look need not set every colour
+    look.DressOn(*person);
     person->SetActive(true);
     if (block) block->MarkChairUsed(this);
     const int32_t sitType = GetScene().Rng().Range(0, 3);
@@ -70,8 +76,7 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
         const bool toTable = !spawner->restaurantBlock->waitingBeds.empty();
         if (toRoom || toTable) break;
     }
-    person->SetActive(false);
-    if (Customer* visitor = spawner->SpawnAt(OutPoint())) {
+    if (Customer* visitor = ReleasePerson(*spawner)) {
         if (toRoom)
             visitor->GoToRoom();
         else
@@ -85,20 +90,38 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
 void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
     if (psMoney) psMoney->Play();
     const ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr;
-    if (Wallet* wallet = GetScene().Published<Wallet>())
-        StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
-    person->SetActive(false);
+    if (Wallet* wallet = GetScene().Published<Wallet>()) {
+        const int32_t pay = GetScene().Rng().Range(5, 10);
+        NoteStaffService(GetScene(), hands, pay);
+        StartRoutine(wallet->GetCash(pay, hands && hands->IsPlayer()));
+        ShowPayout(GetScene(), (psMoney ? psMoney->Object() : Object()).Position(), pay);
+    }
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
-        if (Customer* visitor = spawner->SpawnAt(OutPoint())) visitor->Checkout();
+        if (Customer* visitor = ReleasePerson(*spawner)) visitor->Checkout();
         spawner->NoteVisitServed();
     }
+    HidePerson();
     HideRequestIcons();
     requestType = RequestType::None;
     MakeFree();
 }
 
-void SittingTrigger::FreeSeat() {
+// The remade visitor leaves in the look of the one who sat down.
+Customer* SittingTrigger::ReleasePerson(SpawnManager& spawner) {
+    Customer* visitor = spawner.SpawnAt(OutPoint());
+    if (visitor) visitor->Wear(seatedLook_);
+    HidePerson();
+    return visitor;
+}
+
+void SittingTrigger::HidePerson() {
     person->SetActive(false);
+    authoredLook_.DressOn(*person);
+    seatedLook_ = {};
+}
+
+void SittingTrigger::FreeSeat() {
+    HidePerson();
     HideRequestIcons();
     MakeFree();
 }
