@@ -18,7 +18,7 @@ void WorldLabel::RegisterFields(Fields<WorldLabel>& f) {
 }
 
 glm::vec2 WorldLabel::EstimatedSizeEm() const {
-    constexpr float kAdvance = 0.68f;    // em per character
+    constexpr float kAdvance = 0.8f;     // em per character: bold capitals and digits, a little wide
     constexpr float kLineHeight = 1.15f; // em per line
     size_t lines = 1, longest = 0, current = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -30,7 +30,8 @@ glm::vec2 WorldLabel::EstimatedSizeEm() const {
         }
         if ((c & 0xC0) != 0x80) longest = std::max(longest, ++current);  // count code points, not bytes
     }
-    return {static_cast<float>(longest) * kAdvance, static_cast<float>(lines) * kLineHeight};
+    const float rim = 2.0f * std::max(outlineWidth, 0.0f);
+    return {static_cast<float>(longest) * kAdvance + rim, static_cast<float>(lines) * kLineHeight + rim};
 }
 
 void WorldLabel::OnEnable() { GetScene().GetSystem<RenderSystem>().Add(*this); }
