@@ -10,6 +10,8 @@
 #include "game/effects/AdManager.h"
 #include "game/effects/LabelLayouter.h"
 #include "game/effects/LookAt.h"
+#include "game/autopilot/EdgePointer.h"
+#include "game/autopilot/FloorRings.h"
 #include "game/autopilot/GuidanceArrow.h"
 #include "game/effects/Sound.h"
 #include "game/effects/SoundHapticManager.h"
@@ -92,5 +94,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<LookAt>();
     registry.Register<LabelLayouter>();
     registry.Register<GuidanceArrow>();
+    registry.Register<FloorRings>();
+    registry.Register<EdgePointer>();
     registry.Register<WaterPropertyBlockSetter>();
 }
