@@ -111,6 +111,7 @@ Goal Planner::Next(engine::Scene& scene, double now) {
     CatalogFor(scene);
     Goal goal = TapPrompts(scene);
     if (goal.kind == GoalKind::None) goal = DeliverVisitor(scene, *player);
+    if (goal.kind == GoalKind::None && LobbyFull(scene)) goal = ServeRestaurant(scene, *player, now);
     if (goal.kind == GoalKind::None) goal = PayCheapestUnlock(scene, *player, now);
     if (goal.kind == GoalKind::None) goal = Shop(scene, *player, now);
     if (goal.kind == GoalKind::None) goal = Mine(scene, *player, now);
@@ -203,8 +204,9 @@ Goal Planner::DeliverVisitor(engine::Scene& scene, PlayerController& player) con
     return goal;
 }
 
-Goal Planner::PayCheapestUnlock(engine::Scene&, PlayerController& player, double now) const {
+Goal Planner::PayCheapestUnlock(engine::Scene&, PlayerController& player, double now, std::string_view inArea) const {
     for (const UnlockOffer& offer : UnlockOffers(*catalog_)) {
+        if (!offer.name.starts_with(inArea)) continue;
         if (offer.price > player.cashAmount) return {};
         const std::string what = "pay in " + offer.name;
         if (Avoided(what, now)) continue;
@@ -219,6 +221,29 @@ Goal Planner::PayCheapestUnlock(engine::Scene&, PlayerController& player, double
         return goal;
     }
     return {};
+}
+
+bool Planner::LobbyFull(const engine::Scene& scene) {
+    const SpawnManager* spawner = SpawnManager::In(scene);
+    const Block* lobby = spawner ? spawner->checkinLobbyBlock.Get() : nullptr;
+    return lobby && lobby->waitingChairs.empty();
+}
+
+Goal Planner::ServeRestaurant(engine::Scene& scene, PlayerController& player, double now) {
+    // No one new arrives while every lobby seat is taken, and the lobby empties
+    // only as tables free up: its tables' dishes first, then a new table.
+    const SpawnManager* spawner = SpawnManager::In(scene);
+    const Block* restaurant = spawner ? spawner->restaurantBlock.Get() : nullptr;
+    if (!restaurant) return {};
+    std::vector<Task> tasks = WaitingTasks(scene, now);
+    std::erase_if(tasks, [&](const Task& task) { return task.area != restaurant->dataKey; });
+    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.waited > b.waited; });
+    for (Task& task : tasks) {
+        if (Avoided(task.goal.what, now)) continue;
+        Goal goal = Prepare(scene, std::move(task), player);
+        if (goal.kind != GoalKind::None && !Avoided(goal, now)) return goal;
+    }
+    return PayCheapestUnlock(scene, player, now, restaurant->dataKey + " ");
 }
 
 Goal Planner::Shop(engine::Scene& scene, PlayerController& player, double now) const {
@@ -469,9 +494,8 @@ void Planner::Explain(engine::Scene& scene, const Goal& goal) {
     reason_.clear();
     const SpawnManager* spawner = SpawnManager::In(scene);
     if (!spawner || goal.kind == GoalKind::None) return;
-    const Block* lobby = spawner->checkinLobbyBlock.Get();
     const Block* restaurant = spawner->restaurantBlock.Get();
-    const bool lobbyFull = lobby && lobby->waitingChairs.empty();
+    const bool lobbyFull = LobbyFull(scene);
     if (lobbyFull && restaurant && goal.what.find(restaurant->dataKey) != std::string::npos)
         reason_ = "Lobby full: serve the restaurant";
     else if (lobbyFull)

@@ -24,7 +24,8 @@ class PlayerController;
 namespace game::autopilot {
 
 /// Picks what a sensible player does next, from what the screen shows: the
-/// start and rating prompts first, then a visitor in the hands, an unlock the
+/// start and rating prompts first, then a visitor in the hands, the restaurant
+/// while the lobby is full (nobody new comes until a table frees), an unlock the
 /// wallet covers, the station whose visitors have waited longest (the urgency
 /// indicator's area first among equals), a hire or upgrade worth its price, and
 /// else a stack of passports ready for the next passenger. It only reads the
@@ -62,7 +63,9 @@ private:
 
     Goal TapPrompts(engine::Scene& scene) const;
     Goal DeliverVisitor(engine::Scene& scene, PlayerController& player) const;
-    Goal PayCheapestUnlock(engine::Scene& scene, PlayerController& player, double now) const;
+    Goal PayCheapestUnlock(engine::Scene& scene, PlayerController& player, double now, std::string_view inArea = {}) const;
+    static bool LobbyFull(const engine::Scene& scene);
+    Goal ServeRestaurant(engine::Scene& scene, PlayerController& player, double now);
     Goal Shop(engine::Scene& scene, PlayerController& player, double now) const;
     Goal Mine(engine::Scene& scene, PlayerController& player, double now) const;
     Goal Prepare(engine::Scene& scene, Task task, PlayerController& player) const;
