@@ -90,7 +90,11 @@ void ProgressLog::SampleStaff(double now) {
         const int32_t hired = std::max(0, area->GetOfficeWorkerNum() - area->initWorkers);
         staff += hired;
         int32_t& seenHires = bought_.try_emplace(area->dataKey + " hires", hired).first->second;
-        for (; seenHires < hired; ++seenHires) purchases_.push_back(now);
+        std::vector<double>* hiresHere = area->maxWorkers > 0 ? &hires_[area->dataKey] : nullptr;
+        for (; seenHires < hired; ++seenHires) {
+            purchases_.push_back(now);
+            if (hiresHere) hiresHere->push_back(now);
+        }
         for (std::string_view key : save::kUpgradeKeys) {
             const int32_t level = area->GetUpgradeLevel(key) - 1;
             levels += level;

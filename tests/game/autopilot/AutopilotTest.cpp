@@ -9,6 +9,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/GuidanceArrow.h"
+#include "game/areas/Block.h"
 #include "game/autopilot/ProgressLog.h"
 #include "game/player/PlayerController.h"
 #include "tests/scenarios/PilotedGame.h"
@@ -110,7 +111,7 @@ TEST(GuidanceArrow, TheFirstPadHintShowsUntilThePlayerStandsOnAPadAndThenNeverAg
     ASSERT_TRUE(game.Scenes().LoadNow(1));
     game.Step();
     TapToStart(game);
-    game.Player().cashAmount = 200;
+    game.Player().cashAmount = 100;  // a pad's worth, and no hire's beyond it
     game.StepSeconds(1.0);
     ASSERT_TRUE(Guidance(game).Current().what.starts_with("pay in")) << Guidance(game).Current().what;
     EXPECT_FALSE(game.Scene().Find("/HUD/Hint")->ActiveSelf());
@@ -134,6 +135,32 @@ TEST(Autopilot, SellsTokensWorthAPayoutThroughTheBankPanelsButtons) {
     EXPECT_GE(run.game.Player().cashAmount, 350) << "the sale paid too little";
     run.Play(2.0);
     EXPECT_FALSE(run.game.Scene().Find("/TokenPanels/Backdrop")->ActiveInHierarchy()) << "the panels were left open";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Autopilot, HiresStaffThroughTheHirePanelsButtonsOnceTheWalletSparesAHireBeyondTheNextPad) {
+    Piloted run(1);
+    run.game.store.SetInt("TotalCash", 200);  // the first pad asks 25, the first hire 150
+    ASSERT_TRUE(run.game.Load());
+    engine::Scene& scene = run.game.Scene();
+    const auto& counter = *scene.Find("/TicketCounter")->GetComponent<game::Block>();
+    std::string hiring;
+    for (double t = 0.0; t < 40.0 && counter.GetOfficeWorkerNum() == 0; t += scenario::kFrame) {
+        if (run.pilot.Current().what.starts_with("hire staff")) hiring = run.pilot.Current().what;
+        run.Frame();
+    }
+    EXPECT_EQ(hiring, "hire staff in TicketCounter");
+    ASSERT_EQ(counter.GetOfficeWorkerNum(), 1) << "no passport runner hired";
+    EXPECT_EQ(run.game.Player().cashAmount, 50);
+    EXPECT_TRUE(scene.Find("/TicketCounter/PassportRunner1")->ActiveSelf());
+    run.Play(3.0);
+    EXPECT_FALSE(scene.Find("/HUD/HirePanel")->ActiveInHierarchy()) << "the hire panel was left open";
+    EXPECT_EQ(run.pilot.Progress().StaffHiredIn().at("TicketCounter").size(), 1u);
+    // The police gates have no staff of their own: a hire there would buy nothing.
+    EXPECT_EQ(scene.Find("/Immigration")->GetComponent<game::Block>()->GetOfficeWorkerNum(), 0);
 }
 
 }  // namespace
