@@ -26,6 +26,7 @@ void ObjectLock::OnStart() {
         return;
     }
     if (unlockPrice <= 0) return;
+    fullPrice_ = unlockPrice;
     // Read even without a label: a partly paid lock must not ask for its full price again.
     unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
     ShowPrice();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,8 @@ public:
     void ShowPrice();
     /// `unlockPrice`.
     int32_t RemainingPrice() const override { return unlockPrice; }
+    /// The scene's price, or the remaining one if that is more.
+    int32_t FullPrice() const override { return std::max(fullPrice_, unlockPrice); }
     /// 100 above a price of 1000, 5 from 101, else 1.
     int32_t PaymentStep() const override;
     /// Lowers the price by `paid`, stores and shows it.
@@ -53,6 +56,9 @@ public:
     void OnCreate() override;
     /// Restores the unlocked look or the remaining price.
     void OnStart() override;
+
+private:
+    int32_t fullPrice_ = 0;  // the scene's price, before the stored remaining price replaced it
 };
 
 }  // namespace game

@@ -11,6 +11,8 @@ class Unlockable {
 public:
     /// Cash still to pay in. [Limit: >= 0 once paying started]
     virtual int32_t RemainingPrice() const = 0;
+    /// The whole price, before anything was paid in (also in an earlier session).
+    virtual int32_t FullPrice() const = 0;
     /// The most one payment step takes at the current price.
     virtual int32_t PaymentStep() const = 0;
     /// Takes `paid` off the price, stores the remaining price and shows it. [Limit: <= RemainingPrice()]

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ public:
     // --- buying the waiting server (the player's pay-in) ---------------------------
     /// `serverRemain`.
     int32_t RemainingPrice() const override { return serverRemain; }
+    /// `serverPrice`, or the remaining one if that is more.
+    int32_t FullPrice() const override { return std::max(serverPrice, serverRemain); }
     /// As a lock's: 100 above 1000, 5 from 101, else 1.
     int32_t PaymentStep() const override;
     /// Lowers `serverRemain` by `paid`, stores and shows it.

@@ -15,6 +15,7 @@
 #include "game/core/Pads.h"
 #include "game/core/Saturate.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/PayInRing.h"
 #include "game/effects/SoundHapticManager.h"
 #include "game/mining/Manufacture.h"
 #include "game/mining/ServerRack.h"
@@ -333,12 +334,12 @@ void PlayerController::TryStartPickUp(engine::SceneObject& volume) {
 
 void PlayerController::TryStartBedPayment(engine::SceneObject& volume) {
     Bed* bed = volume.GetComponentInParent<Bed>();
-    if (bed && bed->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockBed(bed));
+    if (bed && bed->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockBed(bed, &volume));
 }
 
 void PlayerController::TryStartObjectPayment(engine::SceneObject& volume) {
     ObjectLock* lock = volume.GetComponentInParent<ObjectLock>();
-    if (lock && lock->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockObject(lock));
+    if (lock && lock->unlockPrice > 0 && cashAmount > 0) StartRoutine(UnlockObject(lock, &volume));
 }
 
 void PlayerController::TryStartServerPurchase(engine::SceneObject& volume) {
@@ -347,7 +348,7 @@ void PlayerController::TryStartServerPurchase(engine::SceneObject& volume) {
     // A paid server (this payment's last step, or one left paid earlier) goes into free hands.
     if (machine->RemainingPrice() <= 0) return HandOverServer(*machine);
     if (cashAmount > 0 && !isBuyServer)
-        StartRoutine(PayIn(engine::Ref<engine::Component>(machine), isBuyServer, latestServerPayment_));
+        StartRoutine(PayIn(engine::Ref<engine::Component>(machine), isBuyServer, latestServerPayment_, &volume));
 }
 
 void PlayerController::TryRackServer(engine::SceneObject& volume) {
@@ -476,15 +477,18 @@ void PlayerController::TakeVisitorIntoHands(CustomerType type) {
 
 // --- paying in and collecting ---------------------------------------------------------------------
 
-engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bed) {
-    return PayIn(engine::Ref<engine::Component>(bed.Get()), isUnlockBed, latestBedPayment_);
+engine::Routine PlayerController::UnlockBed(engine::Ref<Bed> bed, engine::Ref<engine::SceneObject> pad) {
+    if (!pad && bed) pad = bed->holder;
+    return PayIn(engine::Ref<engine::Component>(bed.Get()), isUnlockBed, latestBedPayment_, pad);
 }
 
-engine::Routine PlayerController::UnlockObject(engine::Ref<ObjectLock> objLock) {
-    return PayIn(engine::Ref<engine::Component>(objLock.Get()), isUnlockObj, latestObjectPayment_);
+engine::Routine PlayerController::UnlockObject(engine::Ref<ObjectLock> objLock, engine::Ref<engine::SceneObject> pad) {
+    if (!pad && objLock) pad = objLock->holderObj;
+    return PayIn(engine::Ref<engine::Component>(objLock.Get()), isUnlockObj, latestObjectPayment_, pad);
 }
 
-engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest) {
+engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest,
+                                        engine::Ref<engine::SceneObject> pad) {
     const uint32_t ticket = ++latest;
     paying = true;
     bool unlockIsMine = true;  // at the first look; later only when this routine's payment left 0
@@ -508,6 +512,8 @@ engine::Routine PlayerController::PayIn(engine::Ref<engine::Component> target, b
             lock->TakePayment(paid);
         });
         unlockIsMine = lock->RemainingPrice() <= 0;
+        const glm::vec3 padCentre = (pad ? *pad : target->Object()).Position();
+        ShowPayIn(GetScene(), Object().Position(), padCentre, lock->FullPrice(), lock->RemainingPrice());
         RequestVibration(GetScene());
         co_await engine::Wait{kPayStepDelay};
     }

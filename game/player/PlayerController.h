@@ -114,9 +114,10 @@ public:
 
     // --- paying in and collecting ---------------------------------------------------
     /// Routine: pays the wallet into `bed` step by step until it opens, the wallet is empty or the flag clears.
-    engine::Routine UnlockBed(engine::Ref<Bed> bed);
+    /// `pad` is where the payment shows on the floor; the bed's holder when not given.
+    engine::Routine UnlockBed(engine::Ref<Bed> bed, engine::Ref<engine::SceneObject> pad = {});
     /// Routine: the same for an ObjectLock, with steps of 100 above a price of 1000.
-    engine::Routine UnlockObject(engine::Ref<ObjectLock> objLock);
+    engine::Routine UnlockObject(engine::Ref<ObjectLock> objLock, engine::Ref<engine::SceneObject> pad = {});
     /// Routine for a station to run: `amount` coins into the wallet, one per 0.05 s,
     /// with a coin jingle on odd coins when `playSound`.
     engine::Routine GetCash(int32_t amount, bool playSound) override;
@@ -145,7 +146,9 @@ private:
     engine::Routine AutoSave();
     // The one pay-in behind UnlockBed and UnlockObject: steps of the wallet into `target` (an
     // Unlockable) while `paying` holds and no newer payment of its kind began, then the unlock.
-    engine::Routine PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest);
+    // Each step shows on the floor around `pad`.
+    engine::Routine PayIn(engine::Ref<engine::Component> target, bool& paying, uint32_t& latest,
+                          engine::Ref<engine::SceneObject> pad);
 
     void UpdateCarryAnimation();
     void ReactToStation(const engine::TriggerEvent& event);

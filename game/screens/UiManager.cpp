@@ -1,5 +1,6 @@
 #include "game/screens/UiManager.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Scene.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/core/Saturate.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/CoinFlights.h"
 #include "game/player/PlayerController.h"
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/TokenAmounts.h"
@@ -83,6 +85,8 @@ void UiManager::OnStart() {
     playerController = PlayerController::In(GetScene());
     dayCount();
     ConnectInputs();
+    cashFontSize_ = totalCash->fontSize;
+    CoinFlights::CreateOn(*this);
 }
 
 void UiManager::OnFixedStep() {
@@ -90,6 +94,18 @@ void UiManager::OnFixedStep() {
     if (!player) return;
     totalCash->text = std::to_string(player->cashAmount);
     totalBTC->text = FormatTokens(player->btcAmount);
+}
+
+void UiManager::OnFrame() {
+    if (cashFontSize_ > 0.0f) totalCash->fontSize = cashFontSize_ * CashBumpScale();
+}
+
+void UiManager::BumpCash() { cashBumpStart_ = Time().time; }
+
+float UiManager::CashBumpScale() const {
+    const double t = (Time().time - cashBumpStart_) / kCashBumpSeconds;
+    if (t < 0.0 || t >= 1.0) return 1.0f;
+    return 1.0f + (kCashBumpScale - 1.0f) * static_cast<float>(std::sin(t * 3.14159265358979));
 }
 
 void UiManager::dayCount() {

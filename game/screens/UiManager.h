@@ -46,6 +46,10 @@ public:
     static constexpr double kRatingDelay = 10.0;
     /// Game seconds between creating the review client and asking it.
     static constexpr double kReviewClientDelay = 1.0;
+    /// Game seconds of the cash counter's pulse when a flying coin reaches it.
+    static constexpr double kCashBumpSeconds = 0.22;
+    /// The counter's largest size in its pulse, times its own.
+    static constexpr float kCashBumpScale = 1.3f;
 
     engine::Ref<engine::SceneObject> startPanel;   ///< shown when the scene loads, hidden by the first tap
     engine::Ref<engine::Label> levelNumber;        ///< "DAY 3"
@@ -74,15 +78,22 @@ public:
     void OnJoystickMoveStart();
     /// Relays the joystick's movement end to the player.
     void OnJoystickMoveEnd();
+    /// Starts the cash counter's pulse again (a coin reached it).
+    void BumpCash();
+    /// The counter's size now, times its own: 1 outside a pulse.
+    float CashBumpScale() const;
     /// Where the rating prompt gets its review client; by default `ratingDialog`'s.
     void SetReviewClientFactory(std::function<std::unique_ptr<ReviewClient>()> factory);
 
     /// Publishes itself in the scene.
     void OnCreate() override;
-    /// Caches the player, computes the day counter, connects buttons and joystick.
+    /// Caches the player, computes the day counter, connects buttons and joystick,
+    /// makes the layer of flying coins.
     void OnStart() override;
     /// Refreshes the totals.
     void OnFixedStep() override;
+    /// Sizes the cash counter in its pulse.
+    void OnFrame() override;
     /// Withdraws itself.
     void OnDestroy() override;
 
@@ -94,6 +105,8 @@ private:
 
     engine::Ref<PlayerController> playerController;
     std::function<std::unique_ptr<ReviewClient>()> reviewClientFactory_;
+    float cashFontSize_ = 0.0f;       // the counter's own size, kept while it pulses
+    double cashBumpStart_ = -1.0e9;   // game time of the last pulse's start
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/CoinFlights.h"
 #include "game/effects/SoundHapticManager.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
@@ -45,6 +46,7 @@ void Bed::OnStart() {
     if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlocked();
     } else {
+        fullPrice_ = unlockPrice;
         unlockPrice = save::ReadRemainPrice(store, dataKey, unlockPrice);
         ShowPrice();
         if (!bed->ActiveSelf()) return AutoResetBed();  // still locked: not free
@@ -166,7 +168,10 @@ void Bed::CompleteMedicating() {
     const int32_t pay = bedType == BedType::Hotel ? kHotelPayPerStar * (block ? block->starCount : 0)
                                                   : GetScene().Rng().Range(5, 10);
     Wallet* wallet = GetScene().Published<Wallet>();
-    if (wallet && pay > 0) StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
+    if (wallet && pay > 0) {
+        StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
+        ShowPayout(GetScene(), psMoney->Object().Position(), pay);
+    }
     HideRequestIcons();
     SetProgressDisplay(false);
     ReleaseBed();

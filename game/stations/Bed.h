@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -73,6 +74,8 @@ public:
     void ShowPrice();
     /// `unlockPrice`.
     int32_t RemainingPrice() const override { return unlockPrice; }
+    /// The scene's price, or the remaining one if that is more.
+    int32_t FullPrice() const override { return std::max(fullPrice_, unlockPrice); }
     /// 10 above a price of 1000, 5 from 101, else 1.
     int32_t PaymentStep() const override;
     /// Lowers the price by `paid`, stores and shows it.
@@ -116,6 +119,7 @@ private:
     engine::Ref<engine::SceneObject> whoMedicating_;
     bool hasServer_ = false;          // someone (not a hotel stay) started the current service
     bool isPlayerMedicating_ = false;
+    int32_t fullPrice_ = 0;  // the scene's price, before the stored remaining price replaced it
 };
 
 }  // namespace game

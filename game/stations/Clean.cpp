@@ -8,6 +8,7 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/CoinFlights.h"
 #include "game/player/Wallet.h"
 #include "game/stations/Bed.h"
 #include "game/stations/ServiceBeat.h"
@@ -51,8 +52,11 @@ void Clean::CompleteMedicating() {
     if (isMedicated) return;
     isMedicated = true;
     psMoney->Play();
-    if (Wallet* wallet = GetScene().Published<Wallet>())
-        StartRoutine(wallet->GetCash(GetScene().Rng().Range(10, 20), true));
+    if (Wallet* wallet = GetScene().Published<Wallet>()) {
+        const int32_t pay = GetScene().Rng().Range(10, 20);
+        StartRoutine(wallet->GetCash(pay, true));
+        ShowPayout(GetScene(), psMoney->Object().Position(), pay);
+    }
     progress->SetActive(false);
     if (SpawnManager::In(GetScene())) SpawnManager::In(GetScene())->RemoveCleanedRoom(bed.Get());
     if (block) block->FreeBed(bed.Get());

@@ -8,6 +8,7 @@
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
 #include "game/core/SaveKeys.h"
+#include "game/effects/CoinFlights.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
@@ -68,8 +69,11 @@ void Officer::ResolveIssue(engine::SceneObject* carrier) {
     ItemCarrier* hands = carrier ? carrier->GetComponent<ItemCarrier>() : nullptr;
     if (hands) hands->FinishDeliverObj();
     psMoney->Play();
-    if (Wallet* wallet = GetScene().Published<Wallet>())
-        StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
+    if (Wallet* wallet = GetScene().Published<Wallet>()) {
+        const int32_t pay = GetScene().Rng().Range(5, 10);
+        StartRoutine(wallet->GetCash(pay, hands && hands->IsPlayer()));
+        ShowPayout(GetScene(), psMoney->Object().Position(), pay);
+    }
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/areas/Block.h"
 #include "game/areas/LockPattern.h"
 #include "game/core/Names.h"
+#include "game/effects/CoinFlights.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
 #include "game/stations/Customer.h"
@@ -85,8 +86,11 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
 void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
     if (psMoney) psMoney->Play();
     const ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr;
-    if (Wallet* wallet = GetScene().Published<Wallet>())
-        StartRoutine(wallet->GetCash(GetScene().Rng().Range(5, 10), hands && hands->IsPlayer()));
+    if (Wallet* wallet = GetScene().Published<Wallet>()) {
+        const int32_t pay = GetScene().Rng().Range(5, 10);
+        StartRoutine(wallet->GetCash(pay, hands && hands->IsPlayer()));
+        ShowPayout(GetScene(), (psMoney ? psMoney->Object() : Object()).Position(), pay);
+    }
     person->SetActive(false);
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         if (Customer* visitor = spawner->SpawnAt(OutPoint())) visitor->Checkout();
