@@ -21,6 +21,7 @@
 #include "game/player/PlayerCameraFollow.h"
 #include "game/player/PlayerController.h"
 #include "game/screens/CharacterLook.h"
+#include "game/screens/ConfirmDialog.h"
 #include "game/screens/ItemButton.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/PlayerShop.h"
@@ -74,6 +75,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<UiTokenPanels>();
     registry.Register<UiUpgrade>();
     registry.Register<RateUsDialog>();
+    registry.Register<ConfirmDialog>();
     registry.Register<MainMenu>();
     registry.Register<SoundHapticManager>();
     registry.Register<Sound>();

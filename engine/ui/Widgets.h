@@ -150,7 +150,7 @@ public:
     static void RegisterFields(Fields<Button>& f);
 
     std::string text;                            ///< Caption, UTF-8.
-    Color color{0.30f, 0.76f, 0.35f, 1.0f};      ///< Face colour, display RGBA; the pressed and shaded parts derive from it.
+    Color color{0.30f, 0.76f, 0.35f, 1.0f};      ///< Face colour, display RGBA; the pressed and shaded parts derive from it; alpha 0 draws only the caption.
     Color textColor{1.0f, 1.0f, 1.0f, 1.0f};     ///< Caption colour, display RGBA.
     float fontSize = 52.0f;                      ///< Caption glyph height, reference pixels. [Limit: > 0]
     float cornerRadius = 40.0f;                  ///< Corner rounding, reference pixels. [Limit: >= 0]

@@ -10,4 +10,14 @@ void CarryPerson::RegisterFields(engine::Fields<CarryPerson>& f) {
     f.Required("skeletal", &CarryPerson::skeletal);
 }
 
+void CarryPerson::Wear(const VisitorLook& look) {
+    look_ = look;
+    look.DressOn(Object());
+}
+
+VisitorLook CarryPerson::LookOf(const engine::SceneObject* carried) {
+    const CarryPerson* person = carried ? carried->GetComponent<CarryPerson>() : nullptr;
+    return person ? person->Look() : VisitorLook{};
+}
+
 }  // namespace game

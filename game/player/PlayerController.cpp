@@ -191,8 +191,9 @@ bool PlayerController::HasRoomForPerson() const { return static_cast<int32_t>(li
 void PlayerController::TryLayOnBed(engine::SceneObject& volume) {
     Bed* bed = volume.GetComponentInParent<Bed>();
     if (listCarry.empty() || !bed || !IsCorrectBed(bed->bedType) || bed->isFull) return;
+    const VisitorLook look = CarryPerson::LookOf(listCarry.back().Get());
     FinishDeliverObj();
-    bed->OccupyBed();
+    bed->OccupyBed(look);
     RequestVibration(GetScene());
 }
 
@@ -206,8 +207,9 @@ bool PlayerController::TrySetDownEscorted(SittingTrigger& seat) {
     // Any carried person will do: the seat only asks that someone is escorted.
     if (listCarry.empty() || !IsCarryingPerson() || seat.isActive || seat.customerType != CustomerType::Security)
         return false;
+    const VisitorLook look = CarryPerson::LookOf(listCarry.back().Get());
     FinishDeliverObj();
-    seat.SitDown();
+    seat.SitDown(look);
     RequestVibration(GetScene());
     return true;
 }
@@ -237,7 +239,7 @@ void PlayerController::TryTakeOffSeat(SittingTrigger& seat) {
     if (kind != CustomerType::Restaurant && kind != CustomerType::FirstAid) return;
     if (carryType != CarryObjType::None && !CompareCarryTypeWithCustomer(kind)) return;
     if (!HasRoomForPerson()) return;
-    TakeVisitorIntoHands(kind);
+    TakeVisitorIntoHands(kind, seat.SeatedLook());
     seat.FreeSeat();
     RequestVibration(GetScene());
 }
@@ -267,7 +269,7 @@ void PlayerController::TryStartCleaning(engine::SceneObject& volume) {
 void PlayerController::TryEscort(Customer& visitor) {
     if (carryType != CarryObjType::None && !CompareCarryTypeWithCustomer(visitor.customerType)) return;
     if (visitor.status != Customer::kSecurityIssue || !HasRoomForPerson()) return;
-    TakeVisitorIntoHands(visitor.customerType);
+    TakeVisitorIntoHands(visitor.customerType, visitor.Look());
     visitor.Object().SetActive(false);
     Block* immigration = SpawnManager::In(GetScene()) ? SpawnManager::In(GetScene())->immigrationBlock.Get() : nullptr;
     if (immigration) immigration->TakeHeldCustomer(visitor);
@@ -465,12 +467,13 @@ void PlayerController::FinishDeliverObj() {
     listCarry.pop_back();
 }
 
-void PlayerController::TakeVisitorIntoHands(CustomerType type) {
+void PlayerController::TakeVisitorIntoHands(CustomerType type, const VisitorLook& look) {
     engine::SceneObject* templ = FindTemplate(children::kPerson);
     if (!templ) return;
     engine::SceneObject* copy = AddStackEntry(*templ, children::kPerson);
     SetCarryTypeByCustomer(type);
-    const CarryPerson* marker = copy->GetComponent<CarryPerson>();
+    CarryPerson* marker = copy->GetComponent<CarryPerson>();
+    if (marker) marker->Wear(look);
     if (type == CustomerType::FirstAid && marker) marker->virus->SetActive(true);
     copy->SetActive(true);
 }

@@ -11,6 +11,7 @@
 #include "engine/time/Routine.h"
 #include "engine/time/RoutineScheduler.h"
 #include "game/core/Kinds.h"
+#include "game/core/VisitorLook.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
 
@@ -107,8 +108,8 @@ public:
     bool CompareCarryTypeWithCustomer(CustomerType type) const;
     /// True when the carried visitor may be laid on a bed of `type`.
     bool IsCorrectBed(BedType type) const;
-    /// Takes a visitor of `type` into the hands (the caller checked type and count).
-    void TakeVisitorIntoHands(CustomerType type);
+    /// Takes a visitor of `type` into the hands, wearing `look` (the caller checked type and count).
+    void TakeVisitorIntoHands(CustomerType type, const VisitorLook& look = {});
     /// Entries carried plus items still flying into the hands.
     size_t CarriedAndIncoming() const;
 

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Widgets.h"
+#include "game/screens/OpenPanels.h"
 
 namespace game {
 
@@ -57,8 +58,17 @@ std::shared_ptr<ReviewTask> RateUsDialog::BeginLaunch() {
     }
     if (launch_ && !launch_->done) launch_->Fail("superseded by a new launch");
     launch_ = task;
-    panel->SetActive(true);
+    waitingToShow_ = true;
+    ShowWhenClear();
     return task;
+}
+
+// Never over another panel: the player is busy there, and a press meant for it
+// would land on this dialog instead.
+void RateUsDialog::ShowWhenClear() {
+    if (AnyPanelOpen(GetScene(), panel.Get())) return;
+    waitingToShow_ = false;
+    panel->SetActive(true);
 }
 
 void RateUsDialog::OnStart() {
@@ -68,6 +78,7 @@ void RateUsDialog::OnStart() {
 }
 
 void RateUsDialog::OnFrame() {
+    if (waitingToShow_ && panel) ShowWhenClear();
     if (!request_ || request_->done || Time().frameCount <= requestFrame_) return;
     if (panel)
         request_->Succeed(kDialogFlow);

@@ -13,6 +13,7 @@
 #include "game/core/SaveKeys.h"
 #include "game/effects/CoinFlights.h"
 #include "game/player/PlayerController.h"
+#include "game/screens/ConfirmDialog.h"
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/TokenAmounts.h"
 #include "game/screens/UiWorker.h"
@@ -59,6 +60,7 @@ void UiManager::RegisterFields(engine::Fields<UiManager>& f) {
     f.Add("retryButton", &UiManager::retryButton);
     f.Add("joystick", &UiManager::joystick);
     f.Add("ratingDialog", &UiManager::ratingDialog);
+    f.Add("retryConfirm", &UiManager::retryConfirm);
 }
 
 std::string UiManager::FormatNumber(int32_t n) {
@@ -141,6 +143,13 @@ void UiManager::TapToStart() {
 }
 
 void UiManager::RetryButton() {
+    if (!retryConfirm) return StartOver();
+    retryConfirm->Ask([self = engine::Ref<UiManager>(this)] {
+        if (self) self->StartOver();
+    });
+}
+
+void UiManager::StartOver() {
     if (engine::SceneManager* scenes = GetScene().GetServices().scenes) scenes->RequestReload();
 }
 

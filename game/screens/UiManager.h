@@ -23,6 +23,7 @@ class SceneObject;
 
 namespace game {
 
+class ConfirmDialog;
 class PlayerController;
 class RateUsDialog;
 class UiWorker;
@@ -34,7 +35,8 @@ class UiWorker;
 class UiManager final : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "UiManager";
-    /// Scene fields: startPanel, levelNumber, totalCash, totalBTC, uiHireManager, retryButton, joystick, ratingDialog.
+    /// Scene fields: startPanel, levelNumber, totalCash, totalBTC, uiHireManager, retryButton, joystick, ratingDialog,
+    /// retryConfirm.
     static void RegisterFields(engine::Fields<UiManager>& f);
 
     /// The head-up display published in `scene`; null when the scene has none.
@@ -59,6 +61,7 @@ public:
     engine::Ref<engine::Button> retryButton;       ///< optional; reloads the scene
     engine::Ref<engine::JoystickMover> joystick;   ///< optional; else the player's own mover
     engine::Ref<RateUsDialog> ratingDialog;        ///< optional desktop review service
+    engine::Ref<ConfirmDialog> retryConfirm;       ///< optional; asked before a retry starts over
     bool tapToStart = false;                       ///< true from the first tap until a reload
     int32_t itemIndex = 0;                         ///< index of the item button selected last
 
@@ -72,8 +75,10 @@ public:
     int32_t CurrentTime() const;
     /// The first tap: starts play, hides the start panel, starts the rating prompt.
     void TapToStart();
-    /// Reloads the scene; what survives is in the store.
+    /// The retry button: asks `retryConfirm` first, else starts over at once.
     void RetryButton();
+    /// Reloads the scene; what survives is in the store.
+    void StartOver();
     /// Relays the joystick's movement start to the player.
     void OnJoystickMoveStart();
     /// Relays the joystick's movement end to the player.

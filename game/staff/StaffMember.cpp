@@ -312,12 +312,13 @@ engine::Routine StaffMember<Kind>::ThrowObjects(engine::Ref<engine::SceneObject>
 }
 
 template <engine::NamedEnum Kind>
-void StaffMember<Kind>::TakeVisitorIntoHands(CustomerType type) {
+void StaffMember<Kind>::TakeVisitorIntoHands(CustomerType type, const VisitorLook& look) {
     engine::SceneObject* templ = FindTemplate(children::kPerson);
     if (!templ) return;
     engine::SceneObject* copy = AddStackEntry(*templ, children::kPerson);
     carryType = CarryTypeForCustomer(carryType, type);
-    const CarryPerson* marker = copy->GetComponent<CarryPerson>();
+    CarryPerson* marker = copy->GetComponent<CarryPerson>();
+    if (marker) marker->Wear(look);
     if (type == CustomerType::FirstAid && marker && marker->virus) marker->virus->SetActive(true);
     copy->SetActive(true);
 }

@@ -20,6 +20,7 @@
 #include "engine/time/RoutineScheduler.h"
 #include "game/core/Kinds.h"
 #include "game/core/Names.h"
+#include "game/core/VisitorLook.h"
 #include "game/player/ItemCarrier.h"
 
 namespace engine {
@@ -164,8 +165,8 @@ protected:
     engine::Routine GetObject(engine::Ref<Block> block, CarryObjType carryObjType, engine::Ref<engine::SceneObject> obj);
     /// Routine: throws the stack, top first, into `binHole`, one item per 0.15 s.
     engine::Routine ThrowObjects(engine::Ref<engine::SceneObject> binHole);
-    /// Takes a visitor of `type` into the hands (the caller checked type and count).
-    void TakeVisitorIntoHands(CustomerType type);
+    /// Takes a visitor of `type` into the hands, wearing `look` (the caller checked type and count).
+    void TakeVisitorIntoHands(CustomerType type, const VisitorLook& look = {});
     /// Removes the top entry and destroys it; nothing when empty.
     void DestroyTop();
 

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "game/areas/Block.h"
+#include "game/player/CarryPerson.h"
 #include "game/stations/Bed.h"
 #include "game/stations/Customer.h"
 #include "game/stations/SittingTrigger.h"
@@ -159,8 +160,9 @@ void Worker::ReactToEnter(engine::SceneObject& volume, std::string_view name) {
 void Worker::TryLayOnBed(engine::SceneObject& volume) {
     Bed* bed = volume.GetComponentInParent<Bed>();
     if (listCarry.empty() || !bed || !IsCorrectBed(bed->bedType) || bed->isFull) return;
+    const VisitorLook look = CarryPerson::LookOf(listCarry.back().Get());
     DestroyTop();
-    bed->OccupyBed();
+    bed->OccupyBed(look);
     NoteTaskDone();
     ThinkAndNext();
 }
@@ -175,7 +177,7 @@ void Worker::TryTakeOffSeat(engine::SceneObject& volume) {
     // Only with a free bed to lay the person on: workers holding persons while
     // every bed waits for a tool would stand there for good.
     if (!block || block->waitingBeds.empty()) return;
-    TakeVisitorIntoHands(type);
+    TakeVisitorIntoHands(type, seat->SeatedLook());
     seat->FreeSeat();
     NoteTaskDone();
     ThinkAndNext();

@@ -42,6 +42,8 @@ void Bed::OnCreate() {
 }
 
 void Bed::OnStart() {
+    for (size_t i = 0; patientsRoot && i < patientsRoot->ChildCount(); ++i)
+        authoredLooks_.push_back(VisitorLook::Of(*patientsRoot->Child(i)));
     engine::KeyValueStore& store = GetScene().Store();
     if (save::RestoreUnlocked(store, dataKey)) {
         ShowUnlocked();
@@ -91,11 +93,19 @@ engine::SceneObject* Bed::GetRandomPerson() const {
 }
 
 void Bed::SetInactivePerson() {
-    for (size_t i = 0; i < patientsRoot->ChildCount(); ++i) patientsRoot->Child(i)->SetActive(false);
+    for (size_t i = 0; i < patientsRoot->ChildCount(); ++i) {
+        patientsRoot->Child(i)->SetActive(false);
+        if (i < authoredLooks_.size()) authoredLooks_[i].DressOn(*patientsRoot->Child(i));
+    }
+    lyingLook_ = {};
 }
 
-void Bed::OccupyBed() {
-    if (engine::SceneObject* person = GetRandomPerson()) person->SetActive(true);
+void Bed::OccupyBed(const VisitorLook& look) {
+    lyingLook_ = look;
+    if (engine::SceneObject* person = GetRandomPerson()) {
+        look.DressOn(*person);
+        person->SetActive(true);
+    }
     isFull = true;
     requestType = bedType == BedType::Hotel ? RequestType::Sleep
                                             : BedRequestForDraw(bedType, GetScene().Rng().Range(0, 100));
@@ -152,6 +162,7 @@ engine::Routine Bed::ProgressProcess() {
 void Bed::CompleteMedicating() {
     if (isMedicated) return;
     isMedicated = true;
+    const VisitorLook guest = lyingLook_;  // the remade visitor leaves looking as it came
     SetInactivePerson();
     isFull = false;
     requestType = RequestType::None;
@@ -160,6 +171,7 @@ void Bed::CompleteMedicating() {
     if (ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr) hands->FinishDeliverObj();
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         if (Customer* visitor = spawner->SpawnAt(outTarget->Position())) {
+            visitor->Wear(guest);
             visitor->status = Customer::kNoIssue;
             visitor->Checkout();
         }

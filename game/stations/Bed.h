@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -12,6 +13,7 @@
 #include "engine/time/RoutineScheduler.h"
 #include "game/areas/Unlockable.h"
 #include "game/core/Kinds.h"
+#include "game/core/VisitorLook.h"
 
 namespace engine {
 class ParticleEmitter;
@@ -86,10 +88,13 @@ public:
     engine::SceneObject* GetAITarget() const;
     /// A figure of `patientsRoot` at a uniform index; null without figures.
     engine::SceneObject* GetRandomPerson() const;
-    /// Hides every figure.
+    /// Hides every figure; each wears its own look again.
     void SetInactivePerson();
-    /// Puts a person on the bed, draws its request and moves the bed to the occupied list.
-    void OccupyBed();
+    /// Puts a person on the bed, who wears `look` (the figure's own with an empty one),
+    /// draws its request and moves the bed to the occupied list.
+    void OccupyBed(const VisitorLook& look = {});
+    /// The look of the person on the bed; empty while it is empty.
+    const VisitorLook& LyingLook() const { return lyingLook_; }
     /// Starts or resumes the service; `whoMedicating` is the server's object, null for a hotel stay.
     void StartMedicate(engine::SceneObject* whoMedicating);
     /// Asks a running service to pause; the progress is kept.
@@ -117,6 +122,8 @@ private:
     void ReleaseBed();
 
     engine::Ref<engine::SceneObject> whoMedicating_;
+    VisitorLook lyingLook_;                   // who lies there now
+    std::vector<VisitorLook> authoredLooks_;  // each figure's own, by child index
     bool hasServer_ = false;          // someone (not a hotel stay) started the current service
     bool isPlayerMedicating_ = false;
     int32_t fullPrice_ = 0;  // the scene's price, before the stored remaining price replaced it

@@ -45,9 +45,30 @@ void Customer::OnDestroy() {
 void Customer::OnStart() {
     myAgent->SetSpeed(kWalkSpeed);
     engine::SceneObject* luggage = backPackRoot.Get();
-    if (luggage->ChildCount() == 0) return;
-    const int32_t pick = GetScene().Rng().Range(0, static_cast<int32_t>(luggage->ChildCount()));
-    for (size_t i = 0; i < luggage->ChildCount(); ++i) luggage->Child(i)->SetActive(static_cast<int32_t>(i) == pick);
+    const auto count = static_cast<int32_t>(luggage->ChildCount());
+    if (count == 0) return;
+    int32_t pick = GetScene().Rng().Range(0, count);  // drawn all the same, so a worn look leaves the draws alone
+    if (wornLuggage_ >= 0 && wornLuggage_ < count) pick = wornLuggage_;
+    for (int32_t i = 0; i < count; ++i) luggage->Child(static_cast<size_t>(i))->SetActive(i == pick);
+}
+
+VisitorLook Customer::Look() const {
+    VisitorLook look = VisitorLook::Of(Object());
+    const engine::SceneObject* luggage = backPackRoot.Get();
+    for (size_t i = 0; luggage && i < luggage->ChildCount(); ++i)
+        if (luggage->Child(i)->ActiveSelf()) look.luggage = static_cast<int32_t>(i);
+    if (look.luggage < 0) look.luggage = wornLuggage_;  // not started yet
+    return look;
+}
+
+void Customer::Wear(const VisitorLook& look) {
+    look.DressOn(Object());
+    engine::SceneObject* luggage = backPackRoot.Get();
+    if (look.luggage < 0 || look.luggage >= static_cast<int32_t>(luggage->ChildCount())) return;
+    wornLuggage_ = look.luggage;
+    if (!HasStarted()) return;  // its first frame shows it
+    for (size_t i = 0; i < luggage->ChildCount(); ++i)
+        luggage->Child(i)->SetActive(static_cast<int32_t>(i) == wornLuggage_);
 }
 
 void Customer::Fire(std::string_view trigger) {
@@ -229,16 +250,18 @@ void Customer::ReachSeat(engine::SceneObject& volume) {
     SittingTrigger* seat = volume.GetComponentInParent<SittingTrigger>();
     if (!seat || seat->dataKey != currentNavTarget) return;
     if (seat->isActive) return StartGiveUpWatch();  // someone else sat down first
+    const VisitorLook look = Look();
     Vanish();
-    seat->SitDown();
+    seat->SitDown(look);
 }
 
 void Customer::ReachBed(engine::SceneObject& volume) {
     Bed* bed = volume.GetComponentInParent<Bed>();
     if (!bed || bed->dataKey != currentNavTarget) return;
     if (bed->isFull) return StartGiveUpWatch();  // a carried person was laid there first
+    const VisitorLook look = Look();
     Vanish();
-    bed->OccupyBed();
+    bed->OccupyBed(look);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/time/Routine.h"
 #include "game/core/Kinds.h"
+#include "game/core/VisitorLook.h"
 
 namespace engine {
 class Animator;
@@ -102,6 +103,10 @@ public:
     const std::string& CurrentNavTarget() const { return currentNavTarget; }
     /// True once a ticket counter accepted it.
     bool IsChecking() const { return isChecking; }
+    /// Its colours and the luggage it shows, for the figure that stands in for it.
+    VisitorLook Look() const;
+    /// Takes on `look`: a remade visitor leaves a station looking as it came in.
+    void Wear(const VisitorLook& look);
 
     /// Marks a visitor made by the spawner, so that its removal is counted there.
     void MarkCounted() { counted_ = true; }
@@ -129,6 +134,7 @@ private:
     std::string currentNavTarget;
     bool isChecking = false;
     bool counted_ = false;
+    int32_t wornLuggage_ = -1;  // luggage to show instead of a random one
 };
 
 }  // namespace game

@@ -36,6 +36,7 @@ void SittingTrigger::OnCreate() {
 }
 
 void SittingTrigger::OnStart() {
+    if (person) authoredLook_ = VisitorLook::Of(*person);
     if (block) block->FreeChair(this);
 }
 
@@ -43,8 +44,11 @@ engine::SceneObject* SittingTrigger::GetAITarget() const { return Object().FindC
 
 glm::vec3 SittingTrigger::OutPoint() const { return aiTarget->Position(); }
 
-void SittingTrigger::SitDown() {
+void SittingTrigger::SitDown(const VisitorLook& look) {
     isActive = true;
+    seatedLook_ = look;
+    authoredLook_.DressOn(*person);  // a look need not set every colour
+    look.DressOn(*person);
     person->SetActive(true);
     if (block) block->MarkChairUsed(this);
     const int32_t sitType = GetScene().Rng().Range(0, 3);
@@ -71,8 +75,7 @@ engine::Routine SittingTrigger::WaitingForGoingOn() {
         const bool toTable = !spawner->restaurantBlock->waitingBeds.empty();
         if (toRoom || toTable) break;
     }
-    person->SetActive(false);
-    if (Customer* visitor = spawner->SpawnAt(OutPoint())) {
+    if (Customer* visitor = ReleasePerson(*spawner)) {
         if (toRoom)
             visitor->GoToRoom();
         else
@@ -91,18 +94,32 @@ void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
         StartRoutine(wallet->GetCash(pay, hands && hands->IsPlayer()));
         ShowPayout(GetScene(), (psMoney ? psMoney->Object() : Object()).Position(), pay);
     }
-    person->SetActive(false);
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
-        if (Customer* visitor = spawner->SpawnAt(OutPoint())) visitor->Checkout();
+        if (Customer* visitor = ReleasePerson(*spawner)) visitor->Checkout();
         spawner->NoteVisitServed();
     }
+    HidePerson();
     HideRequestIcons();
     requestType = RequestType::None;
     MakeFree();
 }
 
-void SittingTrigger::FreeSeat() {
+// The remade visitor leaves in the look of the one who sat down.
+Customer* SittingTrigger::ReleasePerson(SpawnManager& spawner) {
+    Customer* visitor = spawner.SpawnAt(OutPoint());
+    if (visitor) visitor->Wear(seatedLook_);
+    HidePerson();
+    return visitor;
+}
+
+void SittingTrigger::HidePerson() {
     person->SetActive(false);
+    authoredLook_.DressOn(*person);
+    seatedLook_ = {};
+}
+
+void SittingTrigger::FreeSeat() {
+    HidePerson();
     HideRequestIcons();
     MakeFree();
 }

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 #include "engine/time/Routine.h"
 #include "game/core/Kinds.h"
+#include "game/core/VisitorLook.h"
 
 namespace engine {
 class Animator;
@@ -19,6 +20,8 @@ class SceneObject;
 namespace game {
 
 class Block;
+class Customer;
+class SpawnManager;
 
 /// A seat. It takes a person in (a visitor that vanishes into "SitTrigger", or an
 /// escorted visitor the player sets down) and shows its own seated figure; what
@@ -57,8 +60,10 @@ public:
 
     /// The child "SitTrigger", where visitors walk to; null when missing.
     engine::SceneObject* GetAITarget() const;
-    /// Takes a person in.
-    void SitDown();
+    /// Takes a person in; the seated figure wears `look` (its own with an empty one).
+    void SitDown(const VisitorLook& look = {});
+    /// The look of the person sitting; empty while the seat holds nobody.
+    const VisitorLook& SeatedLook() const { return seatedLook_; }
     /// Serves the fast-food order: pays 5 to 9 and the guest leaves. `server` is who served
     /// (the player or a food runner); the player's service pays with a jingle.
     void ServiceCustomerRequest(engine::SceneObject* server);
@@ -67,15 +72,20 @@ public:
 
     /// Finds the area and builds the key.
     void OnCreate() override;
-    /// Joins the area's free seats.
+    /// Joins the area's free seats; notes the figure's own look.
     void OnStart() override;
 
 private:
+    Customer* ReleasePerson(SpawnManager& spawner);
+    void HidePerson();
     engine::Routine WaitingForGoingOn();
     void ShowIcon(std::string_view name);
     void HideRequestIcons();
     void MakeFree();
     glm::vec3 OutPoint() const;
+
+    VisitorLook seatedLook_;    // who sits there now
+    VisitorLook authoredLook_;  // the figure's own, worn again once it is hidden
 };
 
 }  // namespace game

@@ -177,6 +177,7 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
 
     // Retry: the scene is built again from its file and the store.
     game.Scene().Find("/HUD/RetryButton")->GetComponent<engine::Button>()->onClick.Fire();
+    game.Scene().Find("/HUD/RetryConfirm/Backdrop/Card/Confirm")->GetComponent<engine::Button>()->onClick.Fire();
     game.Step(2);
     EXPECT_EQ(game.Scenes().LoadCount(), 2);
     EXPECT_TRUE(game.Scene().Find("/HUD/StartPanel")->ActiveSelf());

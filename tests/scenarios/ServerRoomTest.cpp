@@ -96,6 +96,7 @@ TEST(ServerRoom, TheMiningLoopPaysIntoTheTokenBalanceAndSurvivesARetry) {
 
     // Retry: the racked server and the balance come back from the store.
     game.Scene().Find("/HUD/RetryButton")->GetComponent<engine::Button>()->onClick.Fire();
+    game.Scene().Find("/HUD/RetryConfirm/Backdrop/Card/Confirm")->GetComponent<engine::Button>()->onClick.Fire();
     game.Step(6);
     EXPECT_EQ(game.Scenes().LoadCount(), 2);
     auto& rackAgain = At<game::ServerRack>(game, "/ServerRoom/Rack1");

@@ -1,5 +1,5 @@
-// Draws the hire panel, the upgrade panel and the rewarded video over the game
-// scene offscreen, in landscape and portrait, the area pictures the hire panel
+// Draws the retry question, the hire panel, the upgrade panel and the rewarded video over
+// the game scene offscreen, in landscape and portrait, the area pictures the hire panel
 // shows, and the guidance a player gets once the lobby is full.
 // Usage: panel_shots --thumbs content/textures/areas   (the pictures, 760x400)
 //        panel_shots --shots docs/screenshots          (the screenshots)
@@ -30,6 +30,7 @@
 #include "game/areas/ObjectLock.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/core/SaveKeys.h"
+#include "game/screens/ConfirmDialog.h"
 #include "game/screens/UiManager.h"
 #include "game/screens/UiUpgrade.h"
 #include "game/screens/UiWorker.h"
@@ -156,7 +157,7 @@ void Show(game::UiWorker& hire, engine::Scene& scene, const char* area) {
     hire.Show();
 }
 
-// One orientation: the hire panel (cash short), its max state, the upgrade rows and the video.
+// One orientation: the retry question, the hire panel (cash short), its max state, the upgrade rows and the video.
 int Shots(const std::string& dir, glm::ivec2 size, const std::string& suffix) {
     Stage stage(size);
     engine::KeyValueStore& store = stage.store;
@@ -169,7 +170,12 @@ int Shots(const std::string& dir, glm::ivec2 size, const std::string& suffix) {
     stage.Step();
     stage.Scene().Find("/HUD/StartPanel/TapButton")->GetComponent<engine::Button>()->onClick.Fire();
     stage.Step(120);
-    game::UiWorker& hire = *game::UiManager::In(stage.Scene())->uiHireManager.Get();
+    game::UiManager& hud = *game::UiManager::In(stage.Scene());
+    hud.retryButton->onClick.Fire();
+    stage.Step(3);
+    stage.Save(dir + "/retry_confirm_" + suffix + ".png");
+    hud.retryConfirm->Cancel();
+    game::UiWorker& hire = *hud.uiHireManager.Get();
     Show(hire, stage.Scene(), "TicketCounter");
     stage.Step(3);
     stage.Save(dir + "/hire_panel_" + suffix + ".png");

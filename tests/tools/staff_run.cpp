@@ -235,10 +235,13 @@ public:
     }
     // Takes DIR/staff_<name>.png the first time it is asked for.
     void TakeOnce(engine::Scene& scene, const engine::SceneObject& member, const std::string& name) {
+        TakeOnce(scene, member.Position(), name, glm::vec3(0.0f, 10.0f, -7.8f));
+    }
+    // The same with the camera at `eye` from `point`.
+    void TakeOnce(engine::Scene& scene, glm::vec3 point, const std::string& name, glm::vec3 eye) {
         if (!drawing_.renderer || taken_.count(name)) return;
         taken_[name] = true;
-        if (engine::SceneObject* camera = scene.Find("/Main Camera"))
-            camera->SetPosition(member.Position() + glm::vec3(0.0f, 10.0f, -7.8f));
+        if (engine::SceneObject* camera = scene.Find("/Main Camera")) camera->SetPosition(point + eye);
         engine::Scene* scenes[] = {&scene};
         const glm::ivec2 size = drawing_.window->DrawableSize();
         drawing_.renderer->Render(scenes, size);
@@ -256,8 +259,21 @@ private:
     std::map<std::string, bool> taken_;
 };
 
+// An area where four or more visitors sit or lie at once, each in its own look, seen from close by.
+void LookForSeatedFigures(StaffShots& shots, engine::Scene& scene) {
+    for (game::Block* area : All<game::Block>(scene)) {
+        glm::vec3 sum(0.0f);
+        int figures = 0;
+        for (const auto& seat : area->usedChairs)
+            if (seat && seat->person && seat->person->ActiveSelf()) sum += seat->Object().Position(), ++figures;
+        for (const auto& bed : area->medicatingBeds)
+            if (bed && bed->isFull) sum += bed->Object().Position(), ++figures;
+        if (figures >= 4) shots.TakeOnce(scene, sum / static_cast<float>(figures), "seated_looks", {0.0f, 6.5f, -5.0f});
+    }
+}
+
 // The moments: a first-aid worker serving a bed, a restaurant worker bringing a dish,
-// a food runner and a passport runner on their way with what they carry.
+// a food runner and a passport runner on their way with what they carry, and seated visitors.
 void LookForShots(StaffShots& shots, engine::Scene& scene, double now) {
     if (now < 120.0) return;  // let the complex fill first
     for (game::Worker* worker : All<game::Worker>(scene)) {
@@ -269,6 +285,7 @@ void LookForShots(StaffShots& shots, engine::Scene& scene, double now) {
     for (game::WorkerFlex* runner : All<game::WorkerFlex>(scene))
         if (runner->TaskName() == "NavBringObjectToCustomer" && runner->IsOnTask())
             shots.TakeOnce(scene, runner->Object(), "food_runner");
+    LookForSeatedFigures(shots, scene);
     for (game::WorkerSimple* runner : All<game::WorkerSimple>(scene))
         if (runner->TaskName() == "NavBringObjectToCustomer" && runner->IsOnTask())
             shots.TakeOnce(scene, runner->Object(), "passport_runner");

@@ -152,7 +152,8 @@ UiRect PaintButtonBody(const Paint& paint, const Button& button, const UiRect& r
 
 void PaintButton(const Paint& paint, const Button& button, const UiRect& rect, ImTextureID icon) {
     const Color base = button.interactable ? button.color : Greyed(button.color);
-    UiRect caption = PaintButtonBody(paint, button, rect, base);
+    // A clear face is a bare press area (a dialog's backdrop): no lip, shadow or shine.
+    UiRect caption = base.a > 0.0f ? PaintButtonBody(paint, button, rect, base) : rect;
     if (icon) {
         const float side = caption.size.y * 0.62f;
         const float gap = caption.size.y * 0.3f;

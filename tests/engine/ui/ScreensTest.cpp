@@ -361,6 +361,24 @@ TEST_F(ScreensTest, TransparentGroupsLetPressesThroughToThePlayArea) {
     EXPECT_EQ(kit.Press(Centre(*opaque)), kScreens);
 }
 
+TEST_F(ScreensTest, AClearButtonDrawsNothingButItsCaptionAndStillClicks) {
+    auto* clear = Add<Button>(root, "Backdrop", {1080, 1920});
+    clear->color.a = 0.0f;
+    int clicks = 0;
+    auto sub = clear->onClick.Subscribe([&] { ++clicks; });
+    kit.Frame();
+    EXPECT_EQ(kit.screens.LastFrameStats().vertices, 0);
+    Tap({100, 100});
+    EXPECT_EQ(clicks, 1);
+    clear->text = "Close";
+    kit.Frame();
+    const int caption = kit.screens.LastFrameStats().vertices;
+    EXPECT_GT(caption, 0);
+    clear->color.a = 1.0f;
+    kit.Frame();
+    EXPECT_GT(kit.screens.LastFrameStats().vertices, caption) << "an opaque face draws its body too";
+}
+
 TEST_F(ScreensTest, TheScreenDrawnOnTopTakesThePress) {
     auto* hudButton = Add<Button>(root, "HudButton", {400, 200});
     auto* popupRoot = kit.scene.CreateObject("Popup");

@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/GameComponents.h"
 #include "game/player/PlayerController.h"
+#include "game/screens/ConfirmDialog.h"
 #include "game/screens/UiManager.h"
 #include "tests/game/GameWorld.h"
 
@@ -223,12 +224,53 @@ TEST(UiManager, TheBootSceneLoadsTheGameAndRetryReloadsIt) {
     UiManager::In(*scenes.Active())->TapToStart();
     game::PlayerController::In(*scenes.Active())->cashAmount = 77;
     UiManager::In(*scenes.Active())->retryButton->onClick.Fire();
+    UiManager::In(*scenes.Active())->retryConfirm->confirmButton->onClick.Fire();
     scenes.Step(kFrame);
     EXPECT_EQ(scenes.LoadCount(), 3);
     scenes.Step(kFrame);
     EXPECT_FALSE(UiManager::In(*scenes.Active())->tapToStart);
     EXPECT_TRUE(UiManager::In(*scenes.Active())->startPanel->ActiveSelf());
     EXPECT_EQ(game::PlayerController::In(*scenes.Active())->cashAmount, 77);
+}
+
+TEST(UiManager, RetryAsksFirstAndOnlyConfirmingStartsOver) {
+    GameWorld world;
+    engine::ComponentRegistry registry;
+    engine::RegisterScreenComponents(registry);
+    RegisterGameComponents(registry);
+    engine::SceneManager scenes(registry, "content/prefabs",
+                                {"tests/game/fixtures/boot.json", "tests/game/fixtures/hud.json"}, world.Services());
+    ASSERT_TRUE(scenes.LoadNow(1));
+    scenes.Step(kFrame);
+    UiManager* ui = UiManager::In(*scenes.Active());
+    game::ConfirmDialog& confirm = *ui->retryConfirm;
+    EXPECT_FALSE(confirm.IsOpen());
+    ui->TapToStart();
+
+    // Cancelling, or tapping beside the card, closes the question and changes nothing else.
+    for (engine::Button* close : {confirm.cancelButton.Get(), confirm.outside.Get()}) {
+        SCOPED_TRACE(close->Object().Name());
+        ui->retryButton->onClick.Fire();
+        scenes.Step(kFrame);
+        EXPECT_TRUE(confirm.IsOpen());
+        EXPECT_EQ(scenes.LoadCount(), 1);
+        close->onClick.Fire();
+        scenes.Step(kFrame);
+        EXPECT_FALSE(confirm.IsOpen());
+        confirm.confirmButton->onClick.Fire();  // a stray press once closed does nothing
+        scenes.Step(kFrame);
+        EXPECT_EQ(scenes.LoadCount(), 1);
+        EXPECT_TRUE(UiManager::In(*scenes.Active())->tapToStart);
+    }
+
+    ui->retryButton->onClick.Fire();
+    confirm.confirmButton->onClick.Fire();
+    EXPECT_FALSE(confirm.IsOpen());
+    scenes.Step(kFrame);
+    EXPECT_EQ(scenes.LoadCount(), 2);
+    scenes.Step(kFrame);
+    EXPECT_FALSE(UiManager::In(*scenes.Active())->tapToStart);
+    EXPECT_FALSE(UiManager::In(*scenes.Active())->retryConfirm->IsOpen()) << "the new scene starts without the question";
 }
 
 }  // namespace
