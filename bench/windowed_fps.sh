@@ -2,9 +2,10 @@
 # The game window in play on Mesa's software rasteriser, as a player meets it:
 # taps "Tap to start", then walks the player around in a circle with a held
 # drag, and prints the game's own report (fps, msPerFrameRender, ...).
-#   bench/windowed_fps.sh [--portrait] [--seconds N] [--exe PATH] [--threads N] [--cores LIST] [--shot FILE.png]
+#   bench/windowed_fps.sh [--portrait] [--full] [--seconds N] [--exe PATH] [--threads N] [--cores LIST] [--shot FILE.png]
 # Defaults: 12 game seconds, 2 rasteriser threads pinned to cores 0,1,
-# build/release/layover. Needs xvfb and xdotool (scripts/setup installs them);
+# build/release/layover, a new game. Needs xvfb and xdotool (scripts/setup installs them);
+# --full plays the complex with every area open and staffed (bench/full_complex_save.py);
 # --shot takes a screenshot of the window in play with ImageMagick's import.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,9 +16,11 @@ cores=0,1
 size=1280x720
 portrait=""
 shot=""
+full=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --portrait) portrait=--portrait; size=720x1280 ;;
+        --full) full=1 ;;
         --seconds) seconds="$2"; shift ;;
         --exe) exe="$2"; shift ;;
         --threads) threads="$2"; shift ;;
@@ -28,6 +31,7 @@ while [[ $# -gt 0 ]]; do
     shift
 done
 save="$(mktemp -d)/fps.db"
+[[ -n "$full" ]] && python3 "$here/bench/full_complex_save.py" "$save" > /dev/null
 export LP_NUM_THREADS="$threads" ALSOFT_DRIVERS=null
 # The inner script runs inside the X server: start the game, tap, walk.
 inner=$(cat <<INNER

@@ -25,6 +25,8 @@ namespace engine {
 /// Names the lit shader reads: "_Color" (replaces the material colour),
 /// "_MainTex" (texture), "_Tiling" (uv scale xy, offset zw), "_Emission"
 /// (0 lit .. 1 unlit). Water reads the names listed with Shading::Water.
+class MeshGroup;
+
 class MeshRenderer : public Component {
 public:
     static constexpr std::string_view kTypeName = "MeshRenderer";
@@ -64,6 +66,10 @@ public:
     /// A named texture path ("_MainTex" falls back to the material texture), or nullptr.
     const std::string* LookUpTexture(std::string_view name) const;
 
+    /// The group that draws this renderer with its siblings (set by MeshGroup), or nullptr.
+    MeshGroup* Group() const { return group_; }
+    void SetGroup(MeshGroup* group) { group_ = group; }
+
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -71,6 +77,7 @@ public:
 private:
     std::shared_ptr<Material> shared_;
     PropertyBlock block_;
+    MeshGroup* group_ = nullptr;  // cleared by the group when it goes
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshGroup.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/WorldLabel.h"
@@ -12,6 +13,7 @@ namespace engine {
 
 void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>();
+    registry.Register<MeshGroup>();
     registry.Register<Camera>();
     registry.Register<DirectionalLight>();
     registry.Register<BlobShadow>();

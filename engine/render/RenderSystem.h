@@ -9,6 +9,7 @@ namespace engine {
 class BlobShadow;
 class Camera;
 class DirectionalLight;
+class MeshGroup;
 class MeshRenderer;
 class ParticleEmitter;
 class Scene;
@@ -26,6 +27,8 @@ public:
     /// Registers a renderer; `Remove` unregisters it (likewise for the other kinds).
     void Add(MeshRenderer& r) { renderers_.push_back(&r); }
     void Remove(MeshRenderer& r) { Erase(renderers_, &r); }
+    void Add(MeshGroup& g) { groups_.push_back(&g); }
+    void Remove(MeshGroup& g) { Erase(groups_, &g); }
     void Add(Camera& c) { cameras_.push_back(&c); }
     void Remove(Camera& c) { Erase(cameras_, &c); }
     void Add(DirectionalLight& l) { lights_.push_back(&l); }
@@ -39,6 +42,7 @@ public:
 
     /// The registered components of each kind, in the order they became active.
     const std::vector<MeshRenderer*>& Renderers() const { return renderers_; }
+    const std::vector<MeshGroup*>& Groups() const { return groups_; }
     const std::vector<Camera*>& Cameras() const { return cameras_; }
     const std::vector<DirectionalLight*>& Lights() const { return lights_; }
     const std::vector<BlobShadow*>& Shadows() const { return shadows_; }
@@ -66,6 +70,7 @@ private:
 
     Scene& scene_;
     std::vector<MeshRenderer*> renderers_;
+    std::vector<MeshGroup*> groups_;
     std::vector<Camera*> cameras_;
     std::vector<DirectionalLight*> lights_;
     std::vector<BlobShadow*> shadows_;

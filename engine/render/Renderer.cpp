@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
@@ -38,14 +39,15 @@ const RenderSystem* SystemOf(const Scene& scene) { return scene.FindSystem<Rende
 Renderer::Impl::~Impl() {
     if (!loaded) return;  // no entry points: nothing was made
     ReleaseTargets();
-    for (GLuint program : {surface.id, surfacePlain.id, water.id, shadow.id, particle.id, label.id,
-                           labelTested.id, present.id, presentSmooth.id, vignette.id})
+    for (GLuint program : {surface.id, surfacePlain.id, surfaceParts.id, water.id, shadow.id, particle.id, label.id,
+                           labelTested.id, present.id, presentSmooth.id, vignette.id, stretch.id})
         if (program) api.DeleteProgram(program);
     const GLuint arrays[] = {surfaceVao, waterVao, effectVao, labelVao, presentVao};
     api.DeleteVertexArrays(5, arrays);
     const GLuint buffers[] = {instanceBuffer, effectBuffer, labelBuffer};
     api.DeleteBuffers(3, buffers);
     if (fontTexture) api.DeleteTextures(1, &fontTexture);
+    if (partTexture) api.DeleteTextures(1, &partTexture);
 }
 
 bool Renderer::Impl::Init(std::string& error) {
@@ -81,11 +83,14 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
     const bool perCorner = options.vertexLighting < 0 ? gl::IsSoftwareRasteriser(api) : options.vertexLighting > 0;
     const std::string light = perCorner ? "#define VERTEX_LIGHT\n" : "";
     const std::string textured = light + "#define TEXTURED\n";
+    const std::string parts = light + "#define PARTS\n#define PARTS_PER_ROW " + std::to_string(kPartsPerRow) +
+                              "\n#define PART_TEXELS " + std::to_string(kPartTexels) + "\n";
     const std::string surfaceVertex = std::string(kSurfaceLight) + std::string(kSurfaceVertex);
     const std::string surfaceFragment = std::string(kSurfaceLight) + std::string(kSurfaceFragment);
     const Build builds[] = {
         {&surface.id, "surface", surfaceVertex, surfaceFragment, textured},
         {&surfacePlain.id, "surface", surfaceVertex, surfaceFragment, light},
+        {&surfaceParts.id, "surface", surfaceVertex, surfaceFragment, parts},
         {&water.id, "water", kWaterVertex, kWaterFragment, ""},
         {&shadow.id, "shadow", kShadowVertex, kShadowFragment, ""},
         {&particle.id, "particle", kParticleVertex, kParticleFragment, ""},
@@ -94,11 +99,12 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
         {&present.id, "present", kPresentVertex, kPresentFragment, ""},
         {&presentSmooth.id, "present", kPresentVertex, kPresentFragment, "#define SMOOTH\n"},
         {&vignette.id, "vignette", kPresentVertex, kPresentFragment, "#define VIGNETTE_ONLY\n"},
+        {&stretch.id, "stretch", kPresentVertex, kPresentFragment, "#define STRETCH\n"},
     };
     for (const Build& b : builds)
         if (!(*b.id = gl::BuildProgram(api, b.name, b.vertex, b.fragment, error, b.defines))) return false;
     auto at = [this](GLuint program, const char* name) { return api.GetUniformLocation(program, name); };
-    for (SurfaceProgram* p : {&surface, &surfacePlain})
+    for (SurfaceProgram* p : {&surface, &surfacePlain, &surfaceParts})
         *p = {p->id,
               at(p->id, "uViewProj"),
               at(p->id, "uTexture"),
@@ -106,7 +112,8 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
               at(p->id, "uLightColor"),
               at(p->id, "uSky"),
               at(p->id, "uGround"),
-              at(p->id, "uCameraPos")};
+              at(p->id, "uCameraPos"),
+              at(p->id, "uParts")};
     water = {water.id,
              at(water.id, "uModel"),        at(water.id, "uViewProj"),     at(water.id, "uTime"),
              at(water.id, "uWaveHeight"),   at(water.id, "uWaveSpeed"),    at(water.id, "uWaterColor"),
@@ -126,12 +133,13 @@ bool Renderer::Impl::BuildPrograms(std::string& error) {
               at(p->id, "uEmPerUnit"),
               at(p->id, "uDepth"),
               at(p->id, "uDepthUv")};
-    for (PresentProgram* p : {&present, &presentSmooth, &vignette})
+    for (PresentProgram* p : {&present, &presentSmooth, &vignette, &stretch})
         *p = {p->id,
               at(p->id, "uScene"),
               at(p->id, "uVignette"),
               at(p->id, "uAspect"),
-              at(p->id, "uTexel")};
+              at(p->id, "uTexel"),
+              at(p->id, "uStretch")};
     return true;
 }
 
@@ -218,10 +226,11 @@ void Renderer::Render(std::span<Scene* const> scenes, glm::ivec2 framebufferSize
     r.EnsureTargets(framebufferSize);
     r.BeginScene(view);
     if (hasCamera) {
-        r.opaque.clear(), r.transparent.clear(), r.waters.clear(), r.instances.clear();
+        r.opaque.clear(), r.transparent.clear(), r.waters.clear(), r.instances.clear(), r.partTexels.clear();
         for (Scene* scene : scenes)
             if (const RenderSystem* system = SystemOf(*scene)) r.CollectSurfaces(*system, view);
         r.meshes->Upload();
+        r.UploadParts();
         r.DrawSurfaces(r.opaque, false, view);
         r.DrawShadows(scenes, view);
         r.DrawWater(view);

@@ -188,7 +188,7 @@ void Renderer::Impl::Present(const FrameView& view, glm::ivec2 size) {
 }
 
 // The vignette is multiplied into the scene at its own resolution (a few
-// pixels are cheap to shade), then a filtered blit stretches it to the window:
+// pixels are cheap to shade), then a filtered copy stretches it to the window:
 // on a software rasteriser a shader over every window pixel costs more than
 // the whole scaled-down scene. The bilinear stretch also softens its edges.
 void Renderer::Impl::StretchToWindow(const FrameView& view, glm::ivec2 size) {
@@ -209,11 +209,26 @@ void Renderer::Impl::StretchToWindow(const FrameView& view, glm::ivec2 size) {
         api.Disable(GL_BLEND);
         stats.drawCalls++;
     }
-    api.BindFramebuffer(GL_READ_FRAMEBUFFER, targets.resolveFbo);
-    api.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    api.BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // A filtered draw rather than a filtered blit: a software rasteriser takes
+    // the blit through a general path that costs more per window pixel.
     api.BindFramebuffer(GL_FRAMEBUFFER, 0);
     api.Viewport(0, 0, size.x, size.y);
+    api.UseProgram(stretch.id);
+    api.ActiveTexture(GL_TEXTURE0);
+    api.BindTexture(GL_TEXTURE_2D, targets.resolveTexture);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    api.Uniform1i(stretch.scene, 0);
+    const glm::vec2 texel = 1.0f / glm::vec2(targets.size);
+    const glm::vec2 span = glm::vec2(glm::max(sceneSize - 1, glm::ivec2(0))) * texel;
+    api.Uniform4f(stretch.stretch, 0.5f * texel.x, 0.5f * texel.y, span.x, span.y);
+    api.BindVertexArray(presentVao);
+    api.DrawArrays(GL_TRIANGLES, 0, 3);
+    api.BindVertexArray(0);
+    api.BindTexture(GL_TEXTURE_2D, targets.resolveTexture);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    stats.drawCalls++;
 }
 
 }  // namespace engine

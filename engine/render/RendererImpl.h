@@ -56,7 +56,12 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
-/// One instanced surface (lit or unlit mesh).
+/// Where the parts of merged meshes (MeshGroup) keep their matrices, colours
+/// and emission: a float texture of kPartsPerRow parts a row, kPartTexels texels each.
+inline constexpr int kPartsPerRow = 64;
+inline constexpr int kPartTexels = 6;
+
+/// One instanced surface (lit or unlit mesh, or a group's merged mesh).
 struct SurfaceItem {
     uint64_t key = 0;      // texture and mesh, for grouping
     float depth = 0.0f;    // distance ahead of the camera [m]
@@ -64,6 +69,7 @@ struct SurfaceItem {
     const gl::MeshSlot* mesh = nullptr;
     GLuint texture = 0;
     uint32_t instance = 0;  // index into the frame's instance data
+    bool merged = false;    // a group's mesh, whose parts are placed from the part texture
 };
 
 /// Per-instance data of a surface, as the vertex shader reads it.
@@ -94,6 +100,7 @@ struct LabelVertex {
 struct SurfaceProgram {
     GLuint id = 0;
     GLint viewProj = -1, texture = -1, lightDir = -1, lightColor = -1, sky = -1, ground = -1, cameraPos = -1;
+    GLint parts = -1;
 };
 struct WaterProgram {
     GLuint id = 0;
@@ -109,7 +116,7 @@ struct EffectProgram {
 };
 struct PresentProgram {
     GLuint id = 0;
-    GLint scene = -1, vignette = -1, aspect = -1, texel = -1;
+    GLint scene = -1, vignette = -1, aspect = -1, texel = -1, stretch = -1;
 };
 
 /// Off-screen targets: the scene is drawn multisampled, resolved, then copied
@@ -135,13 +142,16 @@ struct Renderer::Impl {
     // A software rasteriser runs both sides of every branch, so what a shader
     // may skip (a texture, edge smoothing, a depth look-up) is a variant of it.
     SurfaceProgram surface, surfacePlain;            // textured; plain colour
+    SurfaceProgram surfaceParts;                     // merged meshes, plain colour per part
     WaterProgram water;
     EffectProgram shadow, particle, label, labelTested;  // labelTested: hidden by the scene's depth texture
     PresentProgram present, presentSmooth;           // smooth: softens edges of a full-resolution scene
     PresentProgram vignette;                         // darkens the corners of a scaled-down scene in place
+    PresentProgram stretch;                          // a scaled-down scene stretched to the window
 
     GLuint surfaceVao = 0, waterVao = 0, effectVao = 0, labelVao = 0, presentVao = 0;
     GLuint instanceBuffer = 0, effectBuffer = 0, labelBuffer = 0;
+    GLuint partTexture = 0;
     Targets targets;
     RenderStats stats;
     std::unique_ptr<ResolutionScaler> scaler;
@@ -153,6 +163,8 @@ struct Renderer::Impl {
     std::vector<SurfaceItem> opaque, transparent;
     std::vector<WaterItem> waters;
     std::vector<SurfaceInstance> instances, sortedInstances;
+    std::vector<glm::vec4> partTexels;  // kPartTexels per part, this frame's groups in turn
+    std::vector<PrimitiveKey> partKeys;
     std::vector<glm::vec4> effectData;
     std::vector<LabelVertex> labelVertices;
     std::vector<GlyphQuad> glyphs;
@@ -176,6 +188,8 @@ struct Renderer::Impl {
 
     // Surfaces and water (RendererSurfaces.cpp).
     void CollectSurfaces(const RenderSystem& system, const FrameView& view);
+    void CollectGroup(const class MeshGroup& group, const FrameView& view);
+    void UploadParts();
     void AddSurface(const class MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth,
                     float radius);
     void SortSurfaces(std::vector<SurfaceItem>& items, bool seeThrough);

@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/MeshGroup.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RendererImpl.h"
@@ -34,15 +35,23 @@ glm::mat4 ModelOf(const MeshRenderer& r, const PrimitiveShape& shape) {
     return glm::scale(glm::translate(r.Object().LocalToWorld(), r.center), shape.scale);
 }
 
+float EmissionOf(const MeshRenderer& r) {
+    const float emission = r.GetShading() == Shading::Unlit ? 1.0f : 0.0f;
+    return r.LookUpVector("_Emission").value_or(glm::vec4(emission)).x;
+}
+
 SurfaceInstance InstanceOf(const MeshRenderer& r, const glm::mat4& model, const Color& color) {
     SurfaceInstance instance;
     instance.model = model;
     instance.color = Vec(color);
     instance.tiling = r.LookUpVector("_Tiling").value_or(glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
     if (instance.tiling.x == 0.0f && instance.tiling.y == 0.0f) instance.tiling = {1.0f, 1.0f, 0.0f, 0.0f};
-    const float emission = r.GetShading() == Shading::Unlit ? 1.0f : 0.0f;
-    instance.params = {r.LookUpVector("_Emission").value_or(glm::vec4(emission)).x, 0.0f, 0.0f, 0.0f};
+    instance.params = {EmissionOf(r), 0.0f, 0.0f, 0.0f};
     return instance;
+}
+
+uint32_t BandOf(float depth, float radius) {
+    return radius > kLargeRadius ? kBands : static_cast<uint32_t>(std::clamp(depth / kBandDepth, 0.0f, kBands - 1.0f));
 }
 
 // The mesh for a renderer seen at `pixelsPerMetre`: fewer segments where they
@@ -74,8 +83,9 @@ PrimitiveShape ShapeOnScreen(const MeshRenderer& r, float boundsRadius, float pi
 
 void Renderer::Impl::CollectSurfaces(const RenderSystem& system, const FrameView& view) {
     BuildTimer timer(stats.buildMilliseconds);
+    for (const MeshGroup* group : system.Groups()) CollectGroup(*group, view);
     for (const MeshRenderer* r : system.Renderers()) {
-        if (!r->IsActiveAndEnabled()) continue;
+        if (!r->IsActiveAndEnabled() || MeshGroup::DrawsMerged(*r)) continue;
         // Cull on a sphere around the shape before choosing its mesh.
         const SceneObject& o = r->Object();
         const glm::vec3 center = o.TransformPoint(r->center);
@@ -96,6 +106,72 @@ void Renderer::Impl::CollectSurfaces(const RenderSystem& system, const FrameView
     }
 }
 
+// A group is culled as a whole, and its parts' tessellation follows its
+// distance in steps of two, so that a figure walking closer changes its mesh
+// a few times rather than part by part. Its parts' rows go to the part texture.
+void Renderer::Impl::CollectGroup(const MeshGroup& group, const FrameView& view) {
+    if (!group.IsActiveAndEnabled() || group.Parts().empty()) return;
+    const SceneObject& o = group.Object();
+    const glm::vec3 center = o.TransformPoint(group.BoundsCenter());
+    const glm::vec3 scale = glm::abs(o.LossyScale());
+    const float radius = group.BoundsRadius() * std::max({scale.x, scale.y, scale.z});
+    if (!InsideFrustum(view.frustum, center, radius)) {
+        stats.culled += static_cast<int>(group.Parts().size());
+        return;
+    }
+    const float depth = glm::dot(center - view.cameraPos, view.cameraForward);
+    const float pixelsPerMetre = depth > 0.1f ? view.focalPixels / depth : 1e6f;
+    const float stepped = std::exp2(std::floor(std::log2(pixelsPerMetre)));
+    const size_t firstPart = partTexels.size() / kPartTexels;
+    partKeys.clear();
+    for (const Ref<MeshRenderer>& part : group.Parts()) {
+        const MeshRenderer* r = part.Get();
+        if (!r || !r->IsActiveAndEnabled() || !MeshGroup::DrawsMerged(*r)) continue;
+        const float partRadius = 0.5f * glm::length(r->size * r->Object().LossyScale());
+        const PrimitiveShape shape = ShapeOnScreen(*r, partRadius, stepped);
+        partKeys.push_back(shape.key);
+        const glm::mat4 model = ModelOf(*r, shape);
+        partTexels.insert(partTexels.end(), {model[0], model[1], model[2], model[3], Vec(r->DrawColor()),
+                                             glm::vec4(EmissionOf(*r), 0.0f, 0.0f, 0.0f)});
+    }
+    if (partKeys.empty()) return;
+    SurfaceItem item;
+    item.texture = textures->White();
+    item.mesh = &meshes->GetMerged(partKeys);
+    item.depth = depth;
+    item.band = BandOf(depth, radius);
+    item.key = (static_cast<uint64_t>(item.texture) << 32) | item.mesh->id;
+    item.instance = static_cast<uint32_t>(instances.size());
+    item.merged = true;
+    SurfaceInstance instance;
+    instance.model = glm::mat4(1.0f);
+    instance.color = glm::vec4(1.0f);
+    instance.tiling = glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+    instance.params = glm::vec4(0.0f, static_cast<float>(firstPart), 0.0f, 0.0f);
+    instances.push_back(instance);
+    opaque.push_back(item);
+}
+
+// The part rows of this frame, as a float texture the merged meshes' vertex
+// shader reads; only as many rows as the groups need.
+void Renderer::Impl::UploadParts() {
+    if (partTexels.empty()) return;
+    const size_t parts = partTexels.size() / kPartTexels;
+    const auto rows = static_cast<GLsizei>((parts + kPartsPerRow - 1) / kPartsPerRow);
+    partTexels.resize(static_cast<size_t>(rows) * kPartsPerRow * kPartTexels, glm::vec4(0.0f));
+    if (!partTexture) {
+        api.GenTextures(1, &partTexture);
+        api.BindTexture(GL_TEXTURE_2D, partTexture);
+        api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    api.BindTexture(GL_TEXTURE_2D, partTexture);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPartsPerRow * kPartTexels, rows, 0, GL_RGBA, GL_FLOAT,
+                   partTexels.data());
+}
+
 void Renderer::Impl::AddSurface(const MeshRenderer& r, const gl::MeshSlot& mesh, const glm::mat4& model, float depth,
                                 float radius) {
     const Color color = r.DrawColor();
@@ -104,7 +180,7 @@ void Renderer::Impl::AddSurface(const MeshRenderer& r, const gl::MeshSlot& mesh,
     item.texture = path ? textures->Get(*path) : textures->White();
     item.mesh = &mesh;
     item.depth = depth;
-    item.band = radius > kLargeRadius ? kBands : static_cast<uint32_t>(std::clamp(depth / kBandDepth, 0.0f, kBands - 1.0f));
+    item.band = BandOf(depth, radius);
     item.key = (static_cast<uint64_t>(item.texture) << 32) | mesh.id;
     item.instance = static_cast<uint32_t>(instances.size());
     instances.push_back(InstanceOf(r, model, color));
@@ -138,6 +214,12 @@ void Renderer::Impl::UseSurfaceProgram(const SurfaceProgram& surface, const Fram
     api.Uniform3f(surface.ground, view.ground.x, view.ground.y, view.ground.z);
     api.Uniform3f(surface.cameraPos, view.cameraPos.x, view.cameraPos.y, view.cameraPos.z);
     api.Uniform1i(surface.texture, 0);
+    if (surface.parts >= 0) {
+        api.Uniform1i(surface.parts, 1);
+        api.ActiveTexture(GL_TEXTURE1);
+        api.BindTexture(GL_TEXTURE_2D, partTexture);
+        api.ActiveTexture(GL_TEXTURE0);
+    }
 }
 
 // One instanced call per run of equal mesh and texture.
@@ -157,7 +239,9 @@ void Renderer::Impl::DrawSurfaces(std::vector<SurfaceItem>& items, bool seeThrou
         size_t last = first + 1;
         while (last < items.size() && items[last].key == items[first].key && items[last].band == items[first].band)
             ++last;
-        const SurfaceProgram& wanted = items[first].texture == textures->White() ? surfacePlain : surface;
+        const SurfaceProgram& wanted = items[first].merged                      ? surfaceParts
+                                       : items[first].texture == textures->White() ? surfacePlain
+                                                                                    : surface;
         if (program != &wanted) UseSurfaceProgram(*(program = &wanted), view);
         if (items[first].texture != boundTexture) {
             api.BindTexture(GL_TEXTURE_2D, boundTexture = items[first].texture);

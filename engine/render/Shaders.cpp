@@ -41,6 +41,12 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iTiling;
 layout(location = 9) in vec4 iParams;
 uniform mat4 uViewProj;
+#ifdef PARTS
+// A merged mesh (MeshGroup): u holds the vertex's part number, and each part
+// has PART_TEXELS texels from the instance's first part on (iParams.y):
+// its matrix's four columns, its colour and its emission.
+uniform highp sampler2D uParts;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -52,15 +58,25 @@ out vec3 vAdd;        // highlights added on top
 out float vVertical;  // 1 on an upright face
 #endif
 void main() {
+#ifdef PARTS
+    int part = int(iParams.y + 0.5) + int(aUv.x + 0.5);
+    ivec2 at = ivec2((part % PARTS_PER_ROW) * PART_TEXELS, part / PARTS_PER_ROW);
+    mat4 model = mat4(texelFetch(uParts, at, 0), texelFetch(uParts, at + ivec2(1, 0), 0),
+                      texelFetch(uParts, at + ivec2(2, 0), 0), texelFetch(uParts, at + ivec2(3, 0), 0));
+    vColor = texelFetch(uParts, at + ivec2(4, 0), 0);
+    vParams = texelFetch(uParts, at + ivec2(5, 0), 0);
+    vUv = vec2(0.0);
+#else
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    // Inverse-transpose for rotation times scale, without a matrix inverse.
-    vec3 scale2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
-    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
-    vWorld = world.xyz;
-    vUv = aUv * iTiling.xy + iTiling.zw;
     vColor = iColor;
     vParams = iParams;
+    vUv = aUv * iTiling.xy + iTiling.zw;
+#endif
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Inverse-transpose for rotation times scale, without a matrix inverse.
+    vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+    vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
+    vWorld = world.xyz;
 #ifdef VERTEX_LIGHT
     // The same light as per pixel, worked out at the corners: on a software
     // rasteriser the pixels are what costs, and flat faces light evenly anyway.
@@ -325,9 +341,19 @@ void main() {
 
 const std::string_view kPresentVertex = R"(
 out vec2 vUv;
+#ifdef STRETCH
+// A scaled-down scene from its first texel's centre (xy) across the scene's
+// span between texel centres (zw), in uv: the window's edge pixels sample the
+// scene's edge texels and nothing beyond them.
+uniform vec4 uStretch;
+#endif
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+#ifdef STRETCH
+    vUv = uStretch.xy + p * uStretch.zw;
+#else
     vUv = p;
+#endif
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -358,6 +384,11 @@ float Vignette() {
     return 1.0 - uVignette * smoothstep(0.25, 0.75, length(d));
 }
 void main() {
+#ifdef STRETCH
+    // Nothing but the filtered look-up: a software rasteriser has a fast path for it.
+    outColor = texture(uScene, vUv);
+    return;
+#endif
 #ifdef VIGNETTE_ONLY
     // Multiplied into a scaled-down scene before it is stretched to the window.
     outColor = vec4(vec3(Vignette()), 1.0);

@@ -19,6 +19,7 @@
 #include "game/mining/Manufacture.h"
 #include "game/mining/ServerRack.h"
 #include "game/player/PlayerController.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/TokenAmounts.h"
 #include "game/screens/UiTokenPanels.h"
@@ -169,6 +170,8 @@ double Planner::WaitedSince(const std::string& key, double now) {
 Goal Planner::TapPrompts(engine::Scene& scene) const {
     UiManager* ui = UiManager::In(scene);
     if (!ui) return {};
+    if (const OfflineEarnings* away = OfflineEarnings::In(scene); away && Shown(away->panel.Get()))
+        return TapGoal("collect pay for time away", away->collectButton.Get());
     if (!ui->tapToStart && Shown(ui->startPanel.Get()))
         if (auto* tap = ui->startPanel->GetComponentInChildren<engine::Button>()) return TapGoal("tap to start", tap);
     for (const auto& dialog : Survey::All<RateUsDialog>(scene))

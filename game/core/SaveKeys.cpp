@@ -54,6 +54,11 @@ bool IsAreaKey(std::string_view key, const std::vector<std::string>& areaKeys) {
     return false;
 }
 
+void WarnBadValue(std::string_view key, const std::string& value, std::string_view what) {
+    engine::Log::Warning("save: \"" + std::string(key) + "\" holds " + value + ", which is not " + std::string(what) +
+                         "; no pay for time away");
+}
+
 }  // namespace
 
 std::string StationKey(std::string_view areaName, std::string_view stationName) {
@@ -146,6 +151,47 @@ void WriteStartUtc(engine::KeyValueStore& store, int32_t seconds) { store.SetInt
 bool ReadRated(const engine::KeyValueStore& store) { return store.GetInt(kRate, 0) != 0; }
 void WriteRated(engine::KeyValueStore& store) { store.SetInt(kRate, 1); }
 
+std::optional<int32_t> ReadLastSeenUtc(const engine::KeyValueStore& store) {
+    constexpr int32_t kNever = INT32_MIN;  // a stored 0 is a bad value, not an absent one
+    const int32_t seconds = store.GetInt(kLastSeenUtc, kNever);
+    if (seconds == kNever) return std::nullopt;
+    if (seconds > 0) return seconds;
+    WarnBadValue(kLastSeenUtc, std::to_string(seconds), "a time");
+    return std::nullopt;
+}
+void WriteLastSeenUtc(engine::KeyValueStore& store, int32_t seconds) { store.SetInt(kLastSeenUtc, seconds); }
+
+float ReadStaffCashRate(const engine::KeyValueStore& store, float maxRate) {
+    const std::string text = store.GetString(kStaffCashRate, "0");
+    const std::optional<float> rate = engine::ParseFloat(text);
+    if (rate && *rate >= 0.0f && *rate <= maxRate) return *rate;  // NaN fails both tests
+    WarnBadValue(kStaffCashRate, "\"" + text + "\"", "a cash rate");
+    return 0.0f;
+}
+void WriteStaffCashRate(engine::KeyValueStore& store, float cashPerSecond) {
+    store.SetString(kStaffCashRate, std::isfinite(cashPerSecond) ? engine::FloatToText(cashPerSecond) : std::string("0"));
+}
+
+AwayOffer ReadAwayOffer(const engine::KeyValueStore& store, int32_t maxCash, int32_t maxSeconds) {
+    const AwayOffer offer{store.GetInt(kAwayOffer, 0), store.GetInt(kAwayOfferSeconds, 0)};
+    if (offer.cash == 0) return {};
+    if (offer.cash < 0 || offer.cash > maxCash) {
+        WarnBadValue(kAwayOffer, std::to_string(offer.cash), "an offer");
+        return {};
+    }
+    if (offer.seconds <= 0 || offer.seconds > maxSeconds) {
+        WarnBadValue(kAwayOfferSeconds, std::to_string(offer.seconds), "an absence");
+        return {};
+    }
+    return offer;
+}
+void WriteAwayOffer(engine::KeyValueStore& store, AwayOffer offer) {
+    store.Batch([&] {
+        store.SetInt(kAwayOffer, offer.cash);
+        store.SetInt(kAwayOfferSeconds, offer.cash == 0 ? 0 : offer.seconds);
+    });
+}
+
 int32_t ReadCharacterFlag(const engine::KeyValueStore& store, int32_t index) {
     return store.GetInt(CharacterKey(index), 0);
 }
@@ -160,6 +206,8 @@ std::optional<engine::ValueKind> LayoutKindOf(std::string_view key, const std::v
     if (key == kTotalBtc || key == kStakedBtc || key == kRewardBtc) return ValueKind::String;
     if (key == kTotalCash || key == kStartUtc || key == kRate || IsCharacterKey(key)) return ValueKind::Int;
     if (key == kFrameRate || key == kChosenCharacter) return ValueKind::Int;
+    if (key == kLastSeenUtc || key == kAwayOffer || key == kAwayOfferSeconds) return ValueKind::Int;
+    if (key == kStaffCashRate) return ValueKind::String;
     if (IsAreaKey(key, areaKeys)) return ValueKind::Int;
     if (IsOwnerKey(key, stationKeys, {kRemainPrice, kProgress, kActivedCount, kServerRemain})) return ValueKind::Int;
     return std::nullopt;

@@ -34,6 +34,10 @@ inline constexpr std::string_view kPlayerPrefix = "player";            ///< + N 
 inline constexpr std::string_view kMusicState = "MusicState";          ///< string "On" / "Off": music apart from effects
 inline constexpr std::string_view kFrameRate = "FrameRate";            ///< int: frames per second the window is held to, 30 or 60
 inline constexpr std::string_view kChosenCharacter = "ChosenCharacter";///< int: index of the character the player wears
+inline constexpr std::string_view kLastSeenUtc = "LastSeenUTC";      ///< int: seconds since 1970 UTC when the game last ran
+inline constexpr std::string_view kStaffCashRate = "StaffCashRate";  ///< string, round-trip float: staff cash per second of recent play
+inline constexpr std::string_view kAwayOffer = "AwayOffer";          ///< int: cash offered for an absence and not yet collected; 0 none
+inline constexpr std::string_view kAwayOfferSeconds = "AwayOfferSeconds"; ///< int: seconds of absence that offer pays for
 inline constexpr std::string_view kOn = "On";
 inline constexpr std::string_view kOff = "Off";
 
@@ -123,6 +127,30 @@ void WriteCharacterUnlocked(engine::KeyValueStore& store, int32_t index);
 /// The character the player wears; 0 until one is chosen.
 int32_t ReadChosenCharacter(const engine::KeyValueStore& store);
 void WriteChosenCharacter(engine::KeyValueStore& store, int32_t index);
+
+/// When the game last ran, seconds since 1970 UTC; nothing when never written (a
+/// save from before this key) or when the stored value is not a time (0 or
+/// negative), which is logged with the key and the value.
+std::optional<int32_t> ReadLastSeenUtc(const engine::KeyValueStore& store);
+void WriteLastSeenUtc(engine::KeyValueStore& store, int32_t seconds);
+
+/// The staff's cash per second measured over recent play; 0 when never written.
+/// A value that is not a number in [0, maxRate] reads as 0 with a warning naming
+/// the key and the text.
+float ReadStaffCashRate(const engine::KeyValueStore& store, float maxRate);
+void WriteStaffCashRate(engine::KeyValueStore& store, float cashPerSecond);
+
+/// An absence's pay that was offered and not yet collected.
+struct AwayOffer {
+    int32_t cash = 0;     ///< 0: no offer
+    int32_t seconds = 0;  ///< the absence it pays for
+};
+/// The pending offer; none (cash 0) when never written or collected. An offer whose
+/// cash is not in [1, maxCash] or whose seconds are not in [1, maxSeconds] reads as
+/// none, with a warning naming the key and the value.
+AwayOffer ReadAwayOffer(const engine::KeyValueStore& store, int32_t maxCash, int32_t maxSeconds);
+/// Stores `offer`; cash 0 clears it.
+void WriteAwayOffer(engine::KeyValueStore& store, AwayOffer offer);
 
 // --- the layout as data, for tools and tests ----------------------------------
 /// The type the layout gives `key`, or nothing when the key is not part of the

@@ -62,7 +62,27 @@ engine::Routine AdManager::Initialize() {
 }
 
 void AdManager::ShowRewardVideo() {
+    Answer(VideoOutcome::Failed);
     if (engine::AdService* service = Service()) service->Load(rewardVideoAdId, listener_);
+}
+
+void AdManager::ShowRewardVideo(VideoReply reply) {
+    Answer(VideoOutcome::Failed);
+    engine::AdService* service = Service();
+    if (!service || !service->IsSupported()) {
+        if (reply) reply(VideoOutcome::Failed);
+        return;
+    }
+    reply_ = std::move(reply);
+    service->Load(rewardVideoAdId, listener_);
+}
+
+// Tells the waiting reply, if any, and forgets it; false when nobody waited.
+bool AdManager::Answer(VideoOutcome outcome) {
+    VideoReply reply = std::exchange(reply_, VideoReply());
+    if (!reply) return false;
+    reply(outcome);
+    return true;
 }
 
 engine::AdService* AdManager::Service() const {
@@ -77,7 +97,13 @@ void AdManager::MakeListener() {
     listener_->onLoaded = [this](const std::string& placement) { OnLoaded(placement); };
     listener_->onShowStart = [this](const std::string&) { OnShowStart(); };
     // A show that broke off after it started must not leave the game stopped.
-    listener_->onShowFailed = [this](const std::string&, engine::AdError, const std::string&) { EndShow(); };
+    listener_->onShowFailed = [this](const std::string&, engine::AdError, const std::string&) {
+        EndShow();
+        Answer(VideoOutcome::Failed);
+    };
+    listener_->onLoadFailed = [this](const std::string&, engine::AdError, const std::string&) {
+        Answer(VideoOutcome::Failed);
+    };
     listener_->onShowComplete = [this](const std::string& placement, engine::AdCompletion completion) {
         OnShowComplete(placement, completion);
     };
@@ -113,6 +139,7 @@ void AdManager::OnShowComplete(const std::string& placement, engine::AdCompletio
     const bool earned = completion == engine::AdCompletion::Completed && placement == rewardVideoAdId;
     UiUpgrade* row = uiUpgrade.Get();
     EndShow();
+    if (Answer(earned ? VideoOutcome::Earned : VideoOutcome::NotEarned)) return;
     if (earned && row) row->UpgradeFree();
 }
 

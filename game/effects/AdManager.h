@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,8 +42,20 @@ public:
     /// Not on a phone: the tracking gate is not waited for. Tests may clear it before the scene starts.
     bool developmentEnvironment = true;
 
+    /// How a video asked for with a reply ended.
+    enum class VideoOutcome {
+        Earned,     ///< watched to the end
+        NotEarned,  ///< closed before the end
+        Failed,     ///< no ads here, or the video failed to load or to play
+    };
+    using VideoReply = std::function<void(VideoOutcome)>;
+
     /// Loads the rewarded placement; it is shown as soon as it has loaded.
     void ShowRewardVideo();
+    /// As above, but the end of the video goes to `reply` (once) instead of an
+    /// upgrade row. Without a service, or on a device without ads, `reply` hears
+    /// Failed at once. A later request of either kind tells an unanswered `reply` Failed.
+    void ShowRewardVideo(VideoReply reply);
     /// The game id of the running platform.
     const std::string& GameId() const { return gameID; }
     /// The rewarded placement of the running platform.
@@ -69,11 +82,13 @@ private:
     std::string rewardVideoAdId;
     void OnLoaded(const std::string& placement);
     void EndShow();
+    bool Answer(VideoOutcome outcome);
 
     std::shared_ptr<engine::AdListener> listener_;
     bool showAsked_ = false;      // a show was asked for and has not ended
     std::string heldPlacement_;   // loaded while another video was on; shown after it
     bool pausedForVideo_ = false;
+    VideoReply reply_;            // who hears how the next video ends, instead of uiUpgrade
 };
 
 }  // namespace game

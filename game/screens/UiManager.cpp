@@ -14,6 +14,7 @@
 #include "game/effects/CoinFlights.h"
 #include "game/player/PlayerController.h"
 #include "game/screens/ConfirmDialog.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/screens/RateUsDialog.h"
 #include "game/screens/TokenAmounts.h"
 #include "game/screens/UiWorker.h"
@@ -77,7 +78,11 @@ int32_t UiManager::CurrentTime() const {
     return SaturateToInt32(clock ? clock->NowSeconds() : engine::UtcClock::SystemSeconds());
 }
 
-void UiManager::OnCreate() { GetScene().Publish(this); }
+void UiManager::OnCreate() {
+    GetScene().Publish(this);
+    // Pay for time away opens over the start panel, so it lives on the display too.
+    if (!Object().GetComponent<OfflineEarnings>()) Object().AddComponent<OfflineEarnings>();
+}
 
 void UiManager::OnDestroy() {
     GetScene().Withdraw(this);

@@ -14,6 +14,7 @@
 #include "game/effects/SoundHapticManager.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/stations/Customer.h"
 #include "game/staff/Worker.h"
 #include "game/stations/ServiceBeat.h"
@@ -168,7 +169,8 @@ void Bed::CompleteMedicating() {
     requestType = RequestType::None;
     psMoney->Play();
     engine::SceneObject* server = whoMedicating_.Get();
-    if (ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr) hands->FinishDeliverObj();
+    ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr;
+    if (hands) hands->FinishDeliverObj();
     if (SpawnManager* spawner = SpawnManager::In(GetScene())) {
         if (Customer* visitor = spawner->SpawnAt(outTarget->Position())) {
             visitor->Wear(guest);
@@ -181,6 +183,7 @@ void Bed::CompleteMedicating() {
                                                   : GetScene().Rng().Range(5, 10);
     Wallet* wallet = GetScene().Published<Wallet>();
     if (wallet && pay > 0) {
+        NoteStaffService(GetScene(), hands, pay);
         StartRoutine(wallet->GetCash(pay, isPlayerMedicating_));
         ShowPayout(GetScene(), psMoney->Object().Position(), pay);
     }

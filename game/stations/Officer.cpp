@@ -11,6 +11,7 @@
 #include "game/effects/CoinFlights.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/stations/Customer.h"
 
 namespace game {
@@ -71,6 +72,7 @@ void Officer::ResolveIssue(engine::SceneObject* carrier) {
     psMoney->Play();
     if (Wallet* wallet = GetScene().Published<Wallet>()) {
         const int32_t pay = GetScene().Rng().Range(5, 10);
+        NoteStaffService(GetScene(), hands, pay);
         StartRoutine(wallet->GetCash(pay, hands && hands->IsPlayer()));
         ShowPayout(GetScene(), psMoney->Object().Position(), pay);
     }

@@ -10,6 +10,7 @@
 #include "game/effects/CoinFlights.h"
 #include "game/player/ItemCarrier.h"
 #include "game/player/Wallet.h"
+#include "game/screens/OfflineEarnings.h"
 #include "game/stations/Customer.h"
 #include "game/stations/SpawnManager.h"
 
@@ -91,6 +92,7 @@ void SittingTrigger::ServiceCustomerRequest(engine::SceneObject* server) {
     const ItemCarrier* hands = server ? server->GetComponent<ItemCarrier>() : nullptr;
     if (Wallet* wallet = GetScene().Published<Wallet>()) {
         const int32_t pay = GetScene().Rng().Range(5, 10);
+        NoteStaffService(GetScene(), hands, pay);
         StartRoutine(wallet->GetCash(pay, hands && hands->IsPlayer()));
         ShowPayout(GetScene(), (psMoney ? psMoney->Object() : Object()).Position(), pay);
     }

@@ -1,6 +1,8 @@
 #include "tests/scenarios/GameScene.h"
 
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/physics/Volume.h"
@@ -23,6 +25,18 @@ std::vector<std::string> BuildList(const std::string& gameScenePath) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, int>> FullComplexSave() {
+    std::vector<std::pair<std::string, int>> keys;
+    std::ifstream in(std::string(LAYOVER_TEST_DATA_DIR) + "/../tools/staff_run_save.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t cut = line.rfind(' ');
+        if (line.empty() || line[0] == '#' || cut == std::string::npos) continue;
+        keys.emplace_back(line.substr(0, cut), std::stoi(line.substr(cut + 1)));
+    }
+    return keys;
+}
 
 engine::ComponentRegistry AllComponents() {
     engine::ComponentRegistry registry;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <initializer_list>
@@ -40,6 +41,10 @@ std::vector<T*> All(engine::Scene& scene) {
 
 /// Every component the app registers, so the real scene files load.
 engine::ComponentRegistry AllComponents();
+
+/// The save the staff run starts from (tests/tools/staff_run_save.txt): every area
+/// open, every area's staff hired; (key, integer value) pairs.
+std::vector<std::pair<std::string, int>> FullComplexSave();
 
 /// The app's build list (boot, game) over an in-memory store that outlives
 /// reloads, a seeded random source and a fixed UTC clock; the player is steered

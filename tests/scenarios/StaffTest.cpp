@@ -1,7 +1,6 @@
 // Hired staff at work on the real game scene, headless on game time: a save
 // prepared with the areas open and staff hired, then the staff left alone.
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -172,22 +171,9 @@ TEST(Staff, AWorkerHoldingAToolNoBedWantsThrowsItAwayOnceNoBedIsOccupied) {
     EXPECT_EQ(worker.CarryType(), game::Worker::CarryObjType::None);
 }
 
-// The save the staff run starts from: every area open, every area's staff hired.
-std::vector<std::pair<std::string, int>> FullComplexSave() {
-    std::vector<std::pair<std::string, int>> keys;
-    std::ifstream in(std::string(LAYOVER_TEST_DATA_DIR) + "/../tools/staff_run_save.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t cut = line.rfind(' ');
-        if (line.empty() || line[0] == '#' || cut == std::string::npos) continue;
-        keys.emplace_back(line.substr(0, cut), std::stoi(line.substr(cut + 1)));
-    }
-    return keys;
-}
-
 TEST(Staff, InTheFullComplexNoStaffMemberSharesItsSpotWithAnotherCharacter) {
     GameScene game;
-    const auto save = FullComplexSave();
+    const auto save = scenario::FullComplexSave();
     ASSERT_GT(save.size(), 30u) << "the prepared save is missing";
     for (const auto& [key, value] : save) game.store.SetInt(key, value);
     ASSERT_TRUE(game.Load());
@@ -252,7 +238,7 @@ TEST(Staff, NoBinLiesWithinAStaffBodyOfAStandsPickUpVolume) {
     // Standing in both, a staff member would throw away what it just took, or take
     // an item inside a bin it never enters again to throw it.
     GameScene game;
-    for (const auto& [key, value] : FullComplexSave()) game.store.SetInt(key, value);
+    for (const auto& [key, value] : scenario::FullComplexSave()) game.store.SetInt(key, value);
     ASSERT_TRUE(game.Load());
     game.Step();
     const float staffBody = 0.6f;  // the staff capsule's diameter

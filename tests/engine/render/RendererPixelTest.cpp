@@ -136,4 +136,21 @@ TEST(RendererPixels, AtHalfResolutionTheSceneFillsTheWindowAndWallsStillHideLabe
             }
 }
 
+// The scaled-down scene fills only a corner of its target; stretched to the
+// window, the window's edge rows and columns must show the scene's own edge,
+// not what lies beyond that corner.
+TEST(RendererPixels, AScaledDownSceneReachesTheWindowsEdgesWithNothingFromBeyondIt) {
+    for (const auto& flavour : kGlFlavours)
+        for (const int samples : {4, 0}) {
+            SCOPED_TRACE(testing::Message() << flavour.name << ", " << samples << " samples");
+            OPEN_OFFSCREEN_OR_RETURN(gl, flavour, kSize, samples, 0.5f);
+            Fixture f;
+            const std::vector<uint8_t> pixels = Draw(gl, f.scene);
+            int off = 0;
+            for (int x = 0; x < kSize.x; ++x) off += Near(gl.Pixel(pixels, x, 0), kClearRgb, 6) ? 0 : 1;
+            for (int y = 0; y < kSize.y / 4; ++y) off += Near(gl.Pixel(pixels, kSize.x - 1, y), kClearRgb, 6) ? 0 : 1;
+            EXPECT_EQ(off, 0) << "edge pixels unlike the sky";
+        }
+}
+
 }  // namespace

@@ -53,7 +53,9 @@ TEST(SaveLayout, AfterPlayTheStoreHoldsOnlyLayoutKeysOfTheirTypes) {
                                            "TicketCounter_PlayerCapacity",
                                            "TicketCounter_workers",
                                            "StartUTC",
-                                           "rate"};
+                                           "rate",
+                                           "LastSeenUTC",
+                                           "StaffCashRate"};
     EXPECT_EQ(keys, written);
 }
 

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,34 @@ TEST(AdManager, AFreeLevelWithoutAnAdManagerDoesNothing) {
     panels.StepSeconds(VideoAds::kVideoSeconds + 1.0);
     EXPECT_FALSE(panels.ads.IsShowing());
     EXPECT_EQ(Level(panels), 1);
+}
+
+TEST(AdManager, AVideoAskedWithAReplyTellsOnlyTheReplyNotTheRowThatAskedBefore) {
+    PanelWorld panels;
+    Opened(panels);
+    AskForFreeLevel(panels);
+    panels.StepSeconds(VideoAds::kVideoSeconds);
+    ASSERT_EQ(Level(panels), 2);  // the row is still the manager's uiUpgrade
+    std::vector<game::AdManager::VideoOutcome> heard;
+    auto* ads = game::AdManager::In(panels.world.Scene());
+    ads->ShowRewardVideo([&heard](game::AdManager::VideoOutcome outcome) { heard.push_back(outcome); });
+    panels.StepSeconds(VideoAds::kLoadSeconds + 0.1 + VideoAds::kVideoSeconds);
+    EXPECT_EQ(heard, std::vector{game::AdManager::VideoOutcome::Earned});
+    EXPECT_EQ(Level(panels), 2);
+}
+
+TEST(AdManager, ARowAskingWhileAReplyWaitsTellsTheReplyFailedAndGetsTheVideo) {
+    PanelWorld panels;
+    Opened(panels);
+    std::vector<game::AdManager::VideoOutcome> heard;
+    game::AdManager::In(panels.world.Scene())->ShowRewardVideo([&heard](game::AdManager::VideoOutcome outcome) {
+        heard.push_back(outcome);
+    });
+    panels.Row("PlayerCapacity").GetFree();
+    EXPECT_EQ(heard, std::vector{game::AdManager::VideoOutcome::Failed});
+    panels.StepSeconds(VideoAds::kLoadSeconds + 0.1 + VideoAds::kVideoSeconds);
+    EXPECT_EQ(Level(panels), 2);
+    EXPECT_EQ(heard.size(), 1u);
 }
 
 }  // namespace
