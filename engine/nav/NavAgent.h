@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include <glm/vec3.hpp>
 
@@ -96,6 +99,10 @@ private:
     bool appliedStraight_ = false;
     bool appliedAvoidOthers_ = true;
     bool appliedAvoids_ = false;    // the crowd steers it around others when they are in range
+    bool facedKnown_ = false;       // the heading last set, while the object keeps it
+    float facedDegrees_ = 0.0f;
+    glm::quat facedLocal_{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t facedParentVersion_ = 0;
 };
 
 }  // namespace engine

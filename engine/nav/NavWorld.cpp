@@ -87,6 +87,7 @@ void NavWorld::SetSettings(const NavSettings& settings) {
     if (sane == state_->settings) return;
     state_->settings = sane;
     state_->rebuildAll = true;
+    for (NavObstacleEntry& entry : state_->obstacles) entry.placement = UINT64_MAX;  // holes grow with the agent radius
 }
 
 bool NavWorld::Build() {
@@ -277,7 +278,14 @@ NavCarveShape CarveShapeOf(const NavObstacle& obstacle, const NavSettings& setti
 
 void NavWorld::TrackObstacles() {
     for (NavObstacleEntry& entry : state_->obstacles) {
-        const NavCarveShape shape = CarveShapeOf(*entry.obstacle, state_->settings);
+        const NavObstacle& obstacle = *entry.obstacle;
+        const uint64_t placement = obstacle.Object().WorldVersion();
+        const NavObstacleFields fields{static_cast<int>(obstacle.shape), obstacle.radius, obstacle.height, obstacle.size,
+                                       obstacle.center};
+        if (entry.submitted && placement == entry.placement && fields == entry.fields) continue;
+        entry.placement = placement;
+        entry.fields = fields;
+        const NavCarveShape shape = CarveShapeOf(obstacle, state_->settings);
         if (entry.submitted && entry.shape.CloseTo(shape)) continue;
         entry.shape = shape;
         entry.submitted = true;

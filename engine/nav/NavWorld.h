@@ -38,7 +38,8 @@ struct NavDumpOptions {
 /// the first query, whichever comes first; later changes to floors and blockers
 /// rebuild the tiles they touch on the next step or query. Frame step order:
 /// rebuild what changed, carve obstacles, place new agents, move the crowd on game
-/// time, then put the agents' objects where their agents are.
+/// time (at most 30 crowd steps a game second), then put the agents' objects where
+/// their agents are (between two crowd steps, carried on along their velocities).
 class NavWorld : public SceneSystem {
 public:
     static constexpr SystemOrder kOrder = SystemOrder::Navigation;  ///< its place in the frame loop
@@ -192,4 +193,13 @@ private:
 // corridors in turns, one update in eight. Scenes that carve rarely may use
 // larger tiles (NavMeshSettings): fewer polygons to plan and steer over. In the
 // crowd scene (bench/crowd_scene.py, 1,000 agents) this halves the frame, and
-// with a coarse neighbour grid give-ups fall from about 440 to under 20.
+// with a coarse neighbour grid give-ups fall from about 440 to under 20. The
+// crowd steps at most 30 times a game second (every other frame at 60 Hz); in
+// between, each object walks on along its agent's velocity, so it moves every
+// frame and stands where the agent would be. That takes another 40% off the
+// crowd scene's frame and an eighth off a peak frame of the complex; arrivals,
+// jams and give-ups stay as they were (they are checked every frame). The walls velocity sampling
+// steers clear of are looked for within five radii, not the whole neighbour
+// reach: a peak frame of the complex costs a fifth less. Most of what is left is Detour's
+// own work per agent and step: the corners ahead along the corridor, the
+// neighbour grid, the local walls and velocity sampling.

@@ -25,11 +25,26 @@ struct NavCrowdFree {
     void operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
 };
 
-/// An enabled obstacle and the hole it asked for last.
+/// The fields of a NavObstacle that shape its hole, to notice edits.
+struct NavObstacleFields {
+    int shape = -1;
+    float radius = 0.0f;
+    float height = 0.0f;
+    glm::vec3 size{0.0f};
+    glm::vec3 center{0.0f};
+
+    bool operator==(const NavObstacleFields&) const = default;
+};
+
+/// An enabled obstacle and the hole it asked for last. The hole is worked out
+/// again only when the object's world version or the obstacle's fields change:
+/// most obstacles (standing visitors) stand still for many frames.
 struct NavObstacleEntry {
     NavObstacle* obstacle = nullptr;
     NavCarveShape shape;
     bool submitted = false;
+    uint64_t placement = UINT64_MAX;  // object's world version when last shaped
+    NavObstacleFields fields;         // as last shaped
 };
 
 /// An enabled floor or blocker, with its box as last seen: looked at again only
@@ -67,6 +82,7 @@ struct NavWorld::State {
     std::unique_ptr<dtCrowd, NavCrowdFree> crowd;
     std::vector<NavAgent*> agentBySlot;
     uint32_t crowdUpdates = 0;        // so far; agents take turns by it
+    float crowdOwed = 0.0f;           // game seconds the crowd has yet to be stepped by
 };
 
 }  // namespace engine

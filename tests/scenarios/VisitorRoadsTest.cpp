@@ -80,11 +80,13 @@ struct Complex {
     void ReopenLobby() {
         for (const engine::Ref<game::SittingTrigger>& seat : keepLobbySeat) lobby->FreeChair(seat.Get());
     }
-    // The player brings an item of `kind` into the volume at `at`.
+    // The player brings an item of `kind` into the volume at `at`. As in play, the
+    // item is in hands a frame before the player gets there.
     void Bring(const std::string& kind, game::PlayerCarryObjType type, glm::vec3 at) {
         engine::SceneObject* item = world.Scene().CreateObject(kind, player->carryHolder.Get());
         player->listCarry.emplace_back(item);
         player->carryType = type;
+        world.Step();
         player->Object().SetPosition(at);
         world.Step(3);
     }

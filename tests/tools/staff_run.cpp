@@ -2,7 +2,7 @@
 // every area's staff hired, and prints one JSON line: per staff kind the
 // services done and the longest time one of them stood idle while its area had
 // more open work than busy staff; and the longest time a staff member shared its
-// spot with another character.
+// spot with another character; and msPerFrameLogic, the mean cost of a scene step.
 // Usage: staff_run [GAME_SECONDS=7200] [--save FILE] [--seed N] [--trace] [--shots DIR]
 // With --shots it also draws 1280x720 PNGs offscreen of each staff kind at work.
 // The player never moves. The two jobs no staff does stand in for it, so that
@@ -389,8 +389,11 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     const double start = scene.Time().time;
     int64_t frames = 0;
+    double stepSeconds = 0.0;  // in the scene's steps alone, the game's logic cost
     while (scene.Time().time - start < seconds) {
+        const auto stepStart = std::chrono::steady_clock::now();
         scenes->Step(kFrame);
+        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
         if (++frames % kSampleFrames != 0) continue;
         const double now = scene.Time().time;
         DoThePlayersJobs(scene);
@@ -407,9 +410,10 @@ int main(int argc, char** argv) {
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const double played = scene.Time().time - start;
     const game::SpawnManager& spawner = *game::SpawnManager::In(scene);
-    std::printf("{\"gameSeconds\": %.2f, \"realSeconds\": %.3f, \"visitorsSpawned\": %lld, \"visitorsServed\": %lld, %s, %s, %s, "
-                "\"longestSharedSpot\": %.2f}\n",
-                played, real, static_cast<long long>(spawner.SpawnedCount()),
+    std::printf("{\"gameSeconds\": %.2f, \"realSeconds\": %.3f, \"msPerFrameLogic\": %.4f, \"visitorsSpawned\": %lld, "
+                "\"visitorsServed\": %lld, %s, %s, %s, \"longestSharedSpot\": %.2f}\n",
+                played, real, frames > 0 ? 1000.0 * stepSeconds / static_cast<double>(frames) : 0.0,
+                static_cast<long long>(spawner.SpawnedCount()),
                 static_cast<long long>(spawner.ServedCount()), workers.Json("Worker").c_str(),
                 foodRunners.Json("WorkerFlex").c_str(), passportRunners.Json("WorkerSimple").c_str(), spots.Longest());
     return 0;
