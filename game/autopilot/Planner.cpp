@@ -370,7 +370,11 @@ Goal Planner::Mine(engine::Scene& scene, PlayerController& player, double now) c
         goal.what = "sell the tokens";
         goal.buttons = {&panels->openButton->Object(), bankTab, max, sell, &panels->closeButton->Object()};
         const ObjectRef close = &panels->closeButton->Object();
-        goal.done = [me, close] { return !me || (me->btcAmount * kCashPerToken < 1.0 && !Shown(close.Get())); };
+        // Coins still dropping into the balance (the player stands by a coin pad) leave a little unsold.
+        const double before = player.btcAmount;
+        goal.done = [me, close, before] {
+            return !me || ((me->btcAmount * kCashPerToken < 1.0 || me->btcAmount < before) && !Shown(close.Get()));
+        };
         return goal;
     }
     // A server is bought when a rack has room for it and the wallet can spare it.
