@@ -9,6 +9,8 @@
 #include "game/effects/ATT.h"
 #include "game/effects/AdManager.h"
 #include "game/effects/LookAt.h"
+#include "game/autopilot/EdgePointer.h"
+#include "game/autopilot/FloorRings.h"
 #include "game/autopilot/GuidanceArrow.h"
 #include "game/effects/Sound.h"
 #include "game/effects/SoundHapticManager.h"
@@ -90,5 +92,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<SettingMenu>();
     registry.Register<LookAt>();
     registry.Register<GuidanceArrow>();
+    registry.Register<FloorRings>();
+    registry.Register<EdgePointer>();
     registry.Register<WaterPropertyBlockSetter>();
 }

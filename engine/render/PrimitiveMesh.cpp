@@ -14,6 +14,7 @@ namespace {
 constexpr float kQuantum = 0.001f;  // 1 mm
 constexpr int32_t kDefaultRoundSegments = 20;
 constexpr int32_t kDefaultCornerSegments = 3;
+constexpr int32_t kDefaultRingSegments = 48;
 constexpr int32_t kMaxSegments = 128;
 
 float Quantise(float v) { return std::round(v / kQuantum) * kQuantum; }
@@ -25,6 +26,7 @@ int32_t SegmentsFor(Primitive primitive, int32_t requested) {
         case Primitive::Box:
         case Primitive::Plane: return 1;
         case Primitive::RoundedBox: return kDefaultCornerSegments;
+        case Primitive::Ring: return kDefaultRingSegments;
         default: return kDefaultRoundSegments;
     }
 }
@@ -201,6 +203,11 @@ MeshData BuildCone(int32_t segments) {
                  segments);
 }
 
+// A flat band 1 m across, facing up: the lathe of one segment from the rim in to the hole.
+MeshData BuildRing(int32_t segments) {
+    return Lathe({{0.5f, 0.0f, {0, 1}, false}, {0.5f * kRingHoleShare, 0.0f, {0, 1}, true}}, segments);
+}
+
 MeshData BuildPlane(int32_t segments) {
     MeshData mesh;
     const auto n = static_cast<uint32_t>(segments);
@@ -232,7 +239,8 @@ int32_t SegmentsForScreenSize(Primitive primitive, int32_t requested, float pixe
     const int32_t full = SegmentsFor(primitive, requested);
     switch (primitive) {
         case Primitive::Box:
-        case Primitive::Plane: return full;
+        case Primitive::Plane:
+        case Primitive::Ring: return full;
         case Primitive::RoundedBox:
             // One segment reads as a bevel until the rounding is several pixels wide.
             if (pixels < 0.75f) return 0;
@@ -279,6 +287,7 @@ MeshData BuildPrimitive(const PrimitiveKey& key) {
         case Primitive::Capsule: mesh = BuildCapsule(key.shape.y, std::max(segments, 4)); break;
         case Primitive::Plane: mesh = BuildPlane(segments); break;
         case Primitive::Cone: mesh = BuildCone(std::max(segments, 3)); break;
+        case Primitive::Ring: mesh = BuildRing(std::max(segments, 3)); break;
     }
     ComputeBounds(mesh);
     return mesh;

@@ -13,20 +13,25 @@
 namespace engine {
 
 /// The procedural shapes a MeshRenderer can show. Every shape is centred on
-/// its object (plus the renderer's `center`) and spans `size` metres.
-enum class Primitive { Box, RoundedBox, Cylinder, Sphere, Capsule, Plane, Cone };
+/// its object (plus the renderer's `center`) and spans `size` metres. A Ring
+/// is a flat band facing up, like a Plane spanning x and z; its hole is
+/// kRingHoleShare of its width.
+enum class Primitive { Box, RoundedBox, Cylinder, Sphere, Capsule, Plane, Cone, Ring };
+
+/// A Ring's inner diameter as a share of its outer one: every ring is one mesh, scaled. [Limit: 0 .. 1]
+inline constexpr float kRingHoleShare = 0.8f;
 
 template <>
 struct EnumNames<Primitive> {
     static constexpr std::pair<Primitive, std::string_view> kMembers[] = {
         {Primitive::Box, "Box"},           {Primitive::RoundedBox, "RoundedBox"}, {Primitive::Cylinder, "Cylinder"},
         {Primitive::Sphere, "Sphere"},     {Primitive::Capsule, "Capsule"},       {Primitive::Plane, "Plane"},
-        {Primitive::Cone, "Cone"},
+        {Primitive::Cone, "Cone"},         {Primitive::Ring, "Ring"},
     };
 };
 
 /// What makes two primitive meshes different. Shapes that scale without
-/// distortion (box, cylinder, sphere, plane, cone) are unit meshes and leave
+/// distortion (box, cylinder, sphere, plane, cone, ring) are unit meshes and leave
 /// their size to the object matrix; rounded boxes and capsules keep their
 /// rounding round, so their proportions are part of the key.
 struct PrimitiveKey {
@@ -52,8 +57,8 @@ PrimitiveShape ShapeFor(Primitive primitive, glm::vec3 size, float cornerRadius,
 
 /// Tessellation for a shape covering about `pixels` on screen: round shapes
 /// far away or tiny get fewer segments, halving per level down to a floor that
-/// still reads as round; boxes and planes keep theirs (a water plane's segments
-/// carry its waves). For a RoundedBox `pixels` is its corner radius on screen,
+/// still reads as round; boxes, planes and rings keep theirs (a water plane's segments
+/// carry its waves; rings are many and alike, so one mesh serves them all). For a RoundedBox `pixels` is its corner radius on screen,
 /// which is what the rounding's segments have to follow (a long counter with
 /// small rounded edges is large but its edges are not); 0 then means the
 /// rounding is under a pixel and a plain box looks the same. `requested` 0

@@ -65,6 +65,7 @@ void Image::RegisterFields(Fields<Image>& f) {
     f.Add("color", &Image::color);
     f.Add("cornerRadius", &Image::cornerRadius);
     f.Add("blocksPresses", &Image::blocksPresses);
+    f.Add("rotation", &Image::rotation);
 }
 
 void TextInput::RegisterFields(Fields<TextInput>& f) {

@@ -180,6 +180,7 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};    ///< Tint, display RGBA; also the fill while the texture is not available.
     float cornerRadius = 0.0f;              ///< Corner rounding, reference pixels. [Limit: >= 0]
     bool blocksPresses = false;             ///< Presses on the image stay on the screen.
+    float rotation = 0.0f;                  ///< Turn about the rect's centre, degrees clockwise on screen; a turned image has square corners.
 
     WidgetKind Kind() const override { return WidgetKind::Image; }
 };

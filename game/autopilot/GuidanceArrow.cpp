@@ -6,8 +6,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Widgets.h"
+#include "game/autopilot/EdgePointer.h"
+#include "game/autopilot/FloorRings.h"
 #include "game/autopilot/Survey.h"
 #include "game/player/PlayerController.h"
+#include "game/screens/UiManager.h"
 
 namespace game {
 
@@ -15,6 +18,11 @@ void GuidanceArrow::RegisterFields(engine::Fields<GuidanceArrow>& f) {
     f.Required("arrow", &GuidanceArrow::arrow);
     f.Add("hint", &GuidanceArrow::hint);
     f.Add("hintText", &GuidanceArrow::hintText);
+}
+
+void GuidanceArrow::OnStart() {
+    if (!Object().GetComponent<FloorRings>()) Object().AddComponent<FloorRings>();
+    if (UiManager* ui = UiManager::In(GetScene())) edgePointer_ = EdgePointer::Make(ui->Object());
 }
 
 void GuidanceArrow::OnFrame() {
@@ -50,6 +58,10 @@ void GuidanceArrow::OnFrame() {
         }
     }
     if (arrow->ActiveSelf() != show) arrow->SetActive(show);
+    if (edgePointer_) {
+        const glm::vec3 at = show ? target->Position() : glm::vec3(0.0f);
+        edgePointer_->PointAt(show ? &at : nullptr);
+    }
 }
 
 }  // namespace game

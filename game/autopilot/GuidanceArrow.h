@@ -16,10 +16,14 @@ class SceneObject;
 
 namespace game {
 
+class EdgePointer;
+
 /// Shows a new player the next sensible thing to do: an arrow at the player's
 /// feet turned towards the goal the autopilot's planner would pick, and the
 /// planner's reason on the HUD ("Lobby full: serve the restaurant"). The arrow
 /// hides while the player is at the goal, and when there is none to walk to.
+/// A goal off screen gets a pointer at the screen's edge; the stations' floor
+/// rings come with the guidance (added at start when the scene has none).
 class GuidanceArrow final : public engine::Component {
 public:
     static constexpr std::string_view kTypeName = "GuidanceArrow";
@@ -37,6 +41,7 @@ public:
     engine::Ref<engine::SceneObject> hint;    ///< shown while the planner has a reason to give
     engine::Ref<engine::Label> hintText;      ///< the reason
 
+    void OnStart() override;
     void OnFrame() override;
 
     /// The goal the arrow points to.
@@ -47,6 +52,7 @@ private:
     autopilot::Goal goal_;
     double nextPlanAt_ = 0.0;
     bool firstPadHintShown_ = false;
+    engine::Ref<EdgePointer> edgePointer_;
 };
 
 }  // namespace game

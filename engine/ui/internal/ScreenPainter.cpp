@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <cmath>
 #include <fstream>
 #include <utility>
 
@@ -169,7 +170,31 @@ void PaintButton(const Paint& paint, const Button& button, const UiRect& rect, I
     PaintText(paint, button.text, caption, style);
 }
 
+namespace {
+
+// The rect's corners turned `degrees` clockwise about its centre, from the top-left on.
+std::array<ImVec2, 4> TurnedCorners(const UiRect& rect, float degrees) {
+    const float a = degrees * 3.14159265f / 180.0f;
+    const glm::vec2 c = rect.Center(), h = rect.size * 0.5f;
+    const glm::vec2 x(std::cos(a), std::sin(a)), y(-std::sin(a), std::cos(a));  // +y is down, so this turns clockwise
+    std::array<ImVec2, 4> corners;
+    const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) corners[i] = V(c + x * (signs[i].x * h.x) + y * (signs[i].y * h.y));
+    return corners;
+}
+
+}  // namespace
+
 void PaintImage(const Paint& paint, const Image& image, const UiRect& rect, ImTextureID texture) {
+    if (image.rotation != 0.0f) {
+        const auto q = TurnedCorners(rect, image.rotation);
+        if (texture)
+            paint.list->AddImageQuad(texture, q[0], q[1], q[2], q[3], ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1),
+                                     ToU32(image.color));
+        else if (image.color.a > 0.0f)
+            paint.list->AddQuadFilled(q[0], q[1], q[2], q[3], ToU32(image.color));
+        return;
+    }
     const float rounding = image.cornerRadius * paint.scale;
     if (texture)
         paint.list->AddImageRounded(texture, V(rect.min), V(rect.Max()), ImVec2(0, 0), ImVec2(1, 1),

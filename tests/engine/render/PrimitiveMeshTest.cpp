@@ -21,8 +21,10 @@ const ShapeCase kShapes[] = {
     {Primitive::RoundedBox, {1.0f, 1.0f, 1.0f}, 0.5f},   {Primitive::Cylinder, {0.6f, 0.6f, 0.6f}, 0.0f},
     {Primitive::Sphere, {0.5f, 0.5f, 0.5f}, 0.0f},       {Primitive::Capsule, {0.6f, 1.8f, 0.6f}, 0.0f},
     {Primitive::Capsule, {1.0f, 0.5f, 1.0f}, 0.0f},      {Primitive::Plane, {4.0f, 1.0f, 3.0f}, 0.0f},
-    {Primitive::Cone, {0.5f, 0.8f, 0.5f}, 0.0f},
+    {Primitive::Cone, {0.5f, 0.8f, 0.5f}, 0.0f},         {Primitive::Ring, {1.6f, 1.0f, 1.6f}, 0.0f},
 };
+
+bool Flat(Primitive p) { return p == Primitive::Plane || p == Primitive::Ring; }
 
 const char* Name(Primitive p) { return engine::EnumName(p).data(); }
 
@@ -35,7 +37,7 @@ TEST(PrimitiveMesh, EveryShapeSpansItsSizeOnceScaled) {
         const MeshData mesh = engine::BuildPrimitive(shape.key);
         const glm::vec3 extent = (mesh.boundsMax - mesh.boundsMin) * shape.scale;
         glm::vec3 expected = c.size;
-        if (c.primitive == Primitive::Plane) expected.y = 0.0f;
+        if (Flat(c.primitive)) expected.y = 0.0f;
         if (c.primitive == Primitive::Capsule) expected.y = std::max(c.size.y, c.size.x);  // never shorter than wide
         EXPECT_NEAR(extent.x, expected.x, 2e-3f);
         EXPECT_NEAR(extent.y, expected.y, 2e-3f);
@@ -61,8 +63,8 @@ TEST(PrimitiveMesh, TrianglesFaceOutwardAndAgreeWithTheirNormals) {
             if (glm::length(face) < 1e-9f) continue;
             const glm::vec3 centre = (a.position + b.position + d.position) / 3.0f;
             // Every shape is convex and centred, so outward means away from the origin
-            // (a plane's outside is up).
-            const glm::vec3 out = c.primitive == Primitive::Plane ? glm::vec3(0, 1, 0) : centre;
+            // (a plane's or ring's outside is up).
+            const glm::vec3 out = Flat(c.primitive) ? glm::vec3(0, 1, 0) : centre;
             if (glm::dot(face, out) <= 0.0f) ++inward;
             if (glm::dot(face, a.normal + b.normal + d.normal) <= 0.0f) ++againstNormals;
         }
@@ -95,10 +97,22 @@ TEST(PrimitiveMesh, RoundedBoxCornersAreCutByTheirRadius) {
 }
 
 TEST(PrimitiveMesh, ScalableShapesShareOneMeshWhateverTheirSize) {
-    for (const Primitive p : {Primitive::Box, Primitive::Cylinder, Primitive::Sphere, Primitive::Plane, Primitive::Cone}) {
+    for (const Primitive p :
+         {Primitive::Box, Primitive::Cylinder, Primitive::Sphere, Primitive::Plane, Primitive::Cone, Primitive::Ring}) {
         SCOPED_TRACE(Name(p));
         EXPECT_EQ(ShapeFor(p, {1, 2, 3}, 0.1f, 0).key, ShapeFor(p, {5, 0.5f, 9}, 0.3f, 0).key);
     }
+}
+
+TEST(PrimitiveMesh, ARingIsABandBetweenItsHoleAndItsRimOnEveryScreenSize) {
+    const MeshData mesh = Build({Primitive::Ring, glm::vec3(1.0f), 0.0f});
+    for (const auto& v : mesh.vertices) {
+        const float r = glm::length(glm::vec2(v.position.x, v.position.z));
+        ASSERT_TRUE(std::abs(r - 0.5f) < 1e-4f || std::abs(r - 0.5f * engine::kRingHoleShare) < 1e-4f) << r;
+        ASSERT_EQ(v.position.y, 0.0f);
+    }
+    // Rings are many and alike: near or far they keep the one mesh.
+    EXPECT_EQ(engine::SegmentsForScreenSize(Primitive::Ring, 0, 3.0f), engine::SegmentsForScreenSize(Primitive::Ring, 0, 900.0f));
 }
 
 TEST(PrimitiveMesh, RoundedShapesKeepTheirProportionsInTheKey) {
