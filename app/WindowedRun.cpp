@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/platform/Browser.h"
+#include "engine/platform/Devices.h"
 #include "engine/platform/FrameRateLimit.h"
 #include "engine/platform/InputEvents.h"
 #include "engine/platform/Log.h"
@@ -334,7 +335,11 @@ UiHooks ScreenHooks(engine::Screens& screens, engine::SceneManager& scenes) {
     };
     hooks.begin = [&screens, &scenes](const UiFrame& frame) {
         screens.BeginFrame(frame.drawableSize, frame.dpiScale, frame.seconds);
-        if (engine::Scene* active = scenes.Active()) screens.BuildScene(*active);
+        if (engine::Scene* active = scenes.Active()) {
+            // The world labels' layout pass (next step) lays them out for this size.
+            active->GetSystem<engine::Devices>().screenPixels = glm::vec2(frame.drawableSize);
+            screens.BuildScene(*active);
+        }
         screens.BuildScene(scenes.Kept());
     };
     hooks.end = [&screens] { return screens.EndFrame(); };

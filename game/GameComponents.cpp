@@ -8,6 +8,7 @@
 #include "game/areas/StarRating.h"
 #include "game/effects/ATT.h"
 #include "game/effects/AdManager.h"
+#include "game/effects/LabelLayouter.h"
 #include "game/effects/LookAt.h"
 #include "game/autopilot/EdgePointer.h"
 #include "game/autopilot/FloorRings.h"
@@ -91,6 +92,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Register<CharacterLook>();
     registry.Register<SettingMenu>();
     registry.Register<LookAt>();
+    registry.Register<LabelLayouter>();
     registry.Register<GuidanceArrow>();
     registry.Register<FloorRings>();
     registry.Register<EdgePointer>();

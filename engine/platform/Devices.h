@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/SceneSystem.h"
 
 namespace engine {
@@ -21,6 +23,7 @@ public:
     Joystick* joystick = nullptr;  ///< The steering input, or null.
     Haptics* haptics = nullptr;    ///< Vibration, or null.
     AdService* ads = nullptr;      ///< Rewarded videos, or null (no ads anywhere).
+    glm::vec2 screenPixels{0.0f};  ///< The drawable's size, pixels; (0, 0) without a window.
 
     /// Vibrates for `milliseconds` when haptics are attached; otherwise nothing. [Limit: 1..5000]
     void Vibrate(int milliseconds);

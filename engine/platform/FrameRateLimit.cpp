@@ -8,13 +8,19 @@ double FramePacer::WaitAfterFrame(double now, int32_t framesPerSecond) {
         return 0.0;
     }
     const double period = 1.0 / framesPerSecond;
-    // The first frame, or one that took longer than its share (a stall, a slow
-    // device): the next starts at once and the pace counts from it.
-    if (next_ < 0.0 || now - next_ > period) {
+    if (next_ < 0.0) {  // the first frame: the grid starts here
         next_ = now;
         return 0.0;
     }
     next_ += period;
+    // Far behind (a stall, a load, a device slower than the rate): start afresh
+    // from now rather than rushing a burst of frames to catch up.
+    if (now - next_ > kResyncPeriods * period) {
+        next_ = now;
+        return 0.0;
+    }
+    // Otherwise stay on the grid: a late frame is followed at once and the
+    // next ones get back on time, so the rate holds while the mean frame fits.
     return next_ > now ? next_ - now : 0.0;
 }
 

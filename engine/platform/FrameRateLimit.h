@@ -23,17 +23,23 @@ public:
 };
 
 /// Spaces frames evenly at a given rate: after each frame, how long to wait
-/// before starting the next. A frame that took longer than its share is
-/// followed at once, and the count starts afresh from there: no rushing to
-/// catch up, and a device slower than the rate simply runs uncapped.
+/// before starting the next. Frames start on a fixed grid of periods. A frame
+/// that took longer than its share is followed at once and the grid is kept,
+/// so an uneven frame time whose mean fits the period still holds the rate.
+/// Once more than `kResyncPeriods` behind (a stall, a device slower than the
+/// rate) the grid starts afresh from there: no long burst to catch up, and a
+/// slow device simply runs uncapped.
 class FramePacer {
 public:
     /// Seconds to wait now, `now` seconds after any fixed origin, to hold
     /// `framesPerSecond`; 0 when the rate is 0 (no cap), for the first frame, or after a late one. [Limit: now >= 0]
     double WaitAfterFrame(double now, int32_t framesPerSecond);
 
+    /// How many periods behind the grid a frame may end before the grid starts afresh.
+    static constexpr double kResyncPeriods = 4.0;
+
 private:
-    double next_ = -1.0;  // when the frame just drawn was due to start; < 0 before the first
+    double next_ = -1.0;  // the grid time the frame just drawn was due to start; < 0 before the first
 };
 
 }  // namespace engine

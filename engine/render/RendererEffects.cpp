@@ -110,14 +110,19 @@ void Renderer::Impl::DrawQuads() {
 }
 
 void Renderer::Impl::AppendLabel(const WorldLabel& label, const FrameView& view) {
-    const glm::vec3 anchor = label.Object().Position() + label.offset;
+    const float fade = std::clamp(label.layoutAlpha, 0.0f, 1.0f);
+    if (fade <= 0.0f) return;
+    const glm::vec3 anchor = label.Object().Position() + label.offset + label.layoutShift;
     const glm::vec3 ahead = glm::vec3(glm::transpose(view.view)[2]);
     if (glm::dot(anchor - view.cameraPos, ahead) <= 0.0f) return;
     glyphs.clear();
     font.Layout(label.text, glyphs);
     LabelVertex v{};
-    ToBytes(label.color, v.color);
-    ToBytes(label.outlineColor, v.outline);
+    Color fill = label.color, rim = label.outlineColor;
+    fill.a *= fade;
+    rim.a *= fade;
+    ToBytes(fill, v.color);
+    ToBytes(rim, v.outline);
     v.style = {std::clamp(label.outlineWidth, 0.0f, kMaxOutline), 0.0f};
     const float height = std::max(label.height, 1e-3f);
     const glm::vec3 right = view.cameraRight * height, up = view.cameraUp * height;

@@ -26,6 +26,15 @@ public:
     glm::vec3 offset{0.0f};                    ///< from the object's position, world space [m]
     bool onTop = false;                        ///< drawn over everything instead of hidden behind walls
 
+    /// Run time, set by a screen layout pass each frame: moved by this (world) and
+    /// faded by this (0..1) so it covers no other label, the player or a panel.
+    glm::vec3 layoutShift{0.0f};
+    float layoutAlpha = 1.0f;
+
+    /// The label's size in em, estimated from its text without the font (bold
+    /// capitals and digits, a little wide), for layouts that run without a renderer.
+    glm::vec2 EstimatedSizeEm() const;
+
     void SetText(std::string value) { text = std::move(value); }
 
     void OnEnable() override;

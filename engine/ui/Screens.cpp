@@ -51,6 +51,11 @@ void ApplyStyle(ImGuiStyle& style) {
     style.WindowBorderSize = 0.0f;
     style.WindowRounding = 0.0f;
     style.FrameBorderSize = 0.0f;
+    // ImGui steps round corners in whole fractions of a quarter, so its default
+    // error bound gives every corner of a button twelve segments, a fringe of
+    // thin triangles that a software rasteriser pays for one by one. Within
+    // 0.6 px the corners look the same and take half the triangles or fewer.
+    style.CircleTessellationMaxError = 0.6f;
     const ImVec4 clear(0.0f, 0.0f, 0.0f, 0.0f);
     style.Colors[ImGuiCol_WindowBg] = clear;
     style.Colors[ImGuiCol_FrameBg] = clear;  // fields draw their own rounded backs

@@ -31,10 +31,12 @@ const glm::vec2 kLaneEast{5.4f, 2.2f};
 const glm::vec2 kPassports{5.4f, 0.9f};  // on the passport stand's pad
 const glm::vec2 kLaneWest{-5.0f, 2.2f};
 const glm::vec2 kBin{-5.0f, 1.0f};
-const glm::vec2 kLaneDesk2{0.0f, 2.2f};
-const glm::vec2 kDesk2Pad{0.0f, 0.3f};
-const glm::vec2 kLaneDesk3{3.6f, 2.2f};
-const glm::vec2 kDesk3Pad{3.6f, 0.3f};
+// The locked desks' pads lie in the middle desk's queue lane: round the west end of the counter and in from the south.
+const glm::vec2 kCounterWestEnd{-6.3f, 2.2f};
+const glm::vec2 kCounterSouthWest{-6.3f, -7.3f};
+const glm::vec2 kMiddleLaneSouth{0.0f, -7.3f};
+const glm::vec2 kDesk2Pad{-0.8f, -4.95f};
+const glm::vec2 kDesk3Pad{0.9f, -4.95f};
 const glm::vec2 kLaneDesk1{-3.6f, 2.2f};
 const glm::vec2 kDesk1Service{-3.6f, -0.3f};  // behind the first clerk, in its "OfficerTrigger"
 
@@ -145,7 +147,7 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
     EXPECT_EQ(game.store.GetInt("TotalCash", -1), 60);
     game::ObjectLock& desk2 = At<game::ObjectLock>(game, "/TicketCounter/Desk2");
     EXPECT_EQ(desk2.unlockText->text, "$25");
-    ASSERT_TRUE(Walk(game, {kLaneWest, kLaneDesk2, kDesk2Pad}));
+    ASSERT_TRUE(Walk(game, {kLaneWest, kCounterWestEnd, kCounterSouthWest, kMiddleLaneSouth, kDesk2Pad}));
     std::vector<int> prices{desk2.unlockPrice};
     for (int frame = 0; frame < 120 && !desk2.IsUnlock(); ++frame) {
         game.Step();
@@ -164,7 +166,7 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
 
     // The rest of the wallet goes into the third desk, which stays locked.
     game::ObjectLock& desk3 = At<game::ObjectLock>(game, "/TicketCounter/Desk3");
-    ASSERT_TRUE(Walk(game, {kLaneDesk2, kLaneDesk3, kDesk3Pad}));
+    ASSERT_TRUE(Walk(game, {kDesk3Pad}));
     game.StepSeconds(1.0);
     EXPECT_EQ(game.Player().cashAmount, 0);
     EXPECT_EQ(desk3.unlockPrice, 75);
@@ -172,7 +174,7 @@ TEST(PlayerSlice, AShiftAtTheTicketCounterIsKeptAcrossARetry) {
     EXPECT_FALSE(desk3.IsUnlock());
     EXPECT_EQ(game.store.GetInt("TicketCounter Desk3_remainPrice", -1), 75);
     EXPECT_EQ(game.store.GetInt("TotalCash", -1), 0) << "the autosave caught up with the payments";
-    ASSERT_TRUE(Walk(game, {kLaneDesk3}));
+    ASSERT_TRUE(Walk(game, {kMiddleLaneSouth}));
     game.Player().AddCash(25);
 
     // Retry: the scene is built again from its file and the store.

@@ -23,16 +23,18 @@ namespace {
 using scenario::GameScene;
 
 // Waypoints (x, z): up the ticket hall, east along the concourse, through the
-// server room's door, then along a lane south of every pad in the room.
+// server room's door, then along a lane between the price pads (south) and the
+// machine's output and the racks (north).
 const glm::vec2 kHallNorth{1.2f, 4.0f};
 const glm::vec2 kConcourse{1.2f, 8.0f};
 const glm::vec2 kConcourseEast{13.9f, 8.0f};
 const glm::vec2 kRoomDoor{13.9f, 15.0f};
-const glm::vec2 kLaneEast{16.0f, 16.8f};
-const glm::vec2 kLaneWest{9.6f, 16.8f};
-const glm::vec2 kMachinePad{16.0f, 18.2f};
+const glm::vec2 kLaneEast{16.0f, 17.9f};
+const glm::vec2 kLaneMiddle{12.5f, 17.9f};
+const glm::vec2 kLaneWest{9.6f, 17.9f};
+const glm::vec2 kMachinePad{16.0f, 14.1f};
 const glm::vec2 kMachineOutput{16.0f, 18.95f};
-const glm::vec2 kRack1Pad{9.6f, 18.3f};
+const glm::vec2 kRack1Pad{12.5f, 16.0f};
 const glm::vec2 kRack1Front{9.6f, 20.05f};
 const glm::vec2 kRack1Coins{10.6f, 19.75f};
 
@@ -62,16 +64,16 @@ TEST(ServerRoom, TheMiningLoopPaysIntoTheTokenBalanceAndSurvivesARetry) {
     // Open the room: the machine (170) and the first rack (160), paid on their pads.
     auto& machine = At<game::Manufacture>(game, "/ServerRoom/Machine");
     auto& rack = At<game::ServerRack>(game, "/ServerRoom/Rack1");
-    ASSERT_TRUE(game.WalkRoute({kHallNorth, kConcourse, kConcourseEast, kRoomDoor, kLaneEast, kMachinePad}));
+    ASSERT_TRUE(game.WalkRoute({kHallNorth, kConcourse, kConcourseEast, kRoomDoor, kMachinePad}));
     ASSERT_TRUE(StepUntil(game, [&] { return machine.IsUnlocked(); }, 10.0));
     EXPECT_EQ(machine.serverText->text, "$40");
-    ASSERT_TRUE(game.WalkRoute({kLaneEast, kLaneWest, kRack1Pad}));
+    ASSERT_TRUE(game.WalkRoute({kRack1Pad}));
     ASSERT_TRUE(StepUntil(game, [&] { return At<game::ObjectLock>(game, "/ServerRoom/Rack1").IsUnlock(); }, 10.0));
     EXPECT_EQ(game.Player().cashAmount, 400);
     EXPECT_EQ(rack.serverNumText->text, "0/5");
 
     // Buy the waiting server at the machine's output; it lands in the hands.
-    ASSERT_TRUE(game.WalkRoute({kLaneWest, kLaneEast, kMachineOutput}));
+    ASSERT_TRUE(game.WalkRoute({kLaneMiddle, kLaneEast, kMachineOutput}));
     ASSERT_TRUE(StepUntil(game, [&] { return !game.Player().listCarry.empty(); }, 5.0));
     EXPECT_EQ(game.Player().carryType, game::PlayerController::CarryObjType::Server);
     EXPECT_EQ(game.Player().cashAmount, 360);

@@ -129,18 +129,49 @@ void PaintLabel(const Paint& paint, const Label& label, const UiRect& rect) {
 
 namespace {
 
+// The corner rounding ImGui draws a rect of `min`..`max` with (it keeps the
+// corners a pixel short of meeting).
+float DrawnRounding(ImVec2 min, ImVec2 max, float rounding) {
+    return std::max(0.0f, std::min({rounding, (max.x - min.x) * 0.5f - 1.0f, (max.y - min.y) * 0.5f - 1.0f}));
+}
+
+// A rounded rect from `min` to `max` that shows only below `shownBelow`
+// (an opaque shape of the same width lies over the rest): only that band is
+// drawn, with the same bottom corners, so the hidden part costs no blended fill.
+void PaintBottomBand(const Paint& paint, ImVec2 min, ImVec2 max, float shownBelow, ImU32 color, float rounding) {
+    const float drawn = DrawnRounding(min, max, rounding);
+    const float top = shownBelow - 1.0f;  // a pixel of overlap keeps the band's top fringe hidden
+    if (drawn <= 0.0f || top < min.y + drawn || max.y - top - 1.0f < drawn) {
+        paint.list->AddRectFilled(min, max, color, rounding);
+        return;
+    }
+    paint.list->AddRectFilled(ImVec2(min.x, top), max, color, drawn, ImDrawFlags_RoundCornersBottom);
+}
+
 // A face sitting on a darker lip; pressing pushes the face down onto it.
-// Returns the face's rect, where the caption goes.
+// Returns the face's rect, where the caption goes. Over an opaque face the
+// lip and the shadow under it are drawn only where they show below it.
 UiRect PaintButtonBody(const Paint& paint, const Button& button, const UiRect& rect, Color base) {
     const float lip = std::clamp(rect.size.y * 0.09f, 2.0f * paint.dp, 12.0f * paint.dp);
     const float sink = button.IsPressed() ? lip * 0.75f : 0.0f;
     const Color face = button.IsPressed() ? Darken(base, 0.9f) : base;
     const float rounding = std::min(button.cornerRadius * paint.scale, (rect.size.y - lip) * 0.5f);
     const ImVec2 min = V(rect.min), max = V(rect.Max());
-    paint.list->AddRectFilled(ImVec2(min.x, min.y + lip * 1.4f), ImVec2(max.x, max.y + lip * 0.6f),
-                              IM_COL32(20, 24, 48, 50), rounding);
-    paint.list->AddRectFilled(ImVec2(min.x, min.y + lip), max, ToU32(Darken(base, 0.7f)), rounding);
     const ImVec2 faceMin(min.x, min.y + sink), faceMax(max.x, max.y - lip + sink);
+    const bool opaque = base.a >= 1.0f;
+    const ImVec2 shadowMin(min.x, min.y + lip * 1.4f), shadowMax(max.x, max.y + lip * 0.6f);
+    const ImU32 shadow = IM_COL32(20, 24, 48, 50);
+    const ImVec2 lipMin(min.x, min.y + lip);
+    // The lip hides the shadow down to where its own bottom corners begin; the face hides the lip likewise.
+    if (opaque)
+        PaintBottomBand(paint, shadowMin, shadowMax, max.y - DrawnRounding(lipMin, max, rounding), shadow, rounding);
+    else
+        paint.list->AddRectFilled(shadowMin, shadowMax, shadow, rounding);
+    if (opaque)
+        PaintBottomBand(paint, lipMin, max, faceMax.y - DrawnRounding(faceMin, faceMax, rounding),
+                        ToU32(Darken(base, 0.7f)), rounding);
+    else
+        paint.list->AddRectFilled(lipMin, max, ToU32(Darken(base, 0.7f)), rounding);
     paint.list->AddRectFilled(faceMin, faceMax, ToU32(face), rounding);
     const float inset = std::max(rounding * 0.35f, 3.0f * paint.dp);
     paint.list->AddRectFilled(ImVec2(faceMin.x + inset, faceMin.y + 2.0f * paint.dp),

@@ -14,6 +14,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/platform/InputEvents.h"
+#include "engine/ui/Screens.h"
+#include "engine/ui/Widgets.h"
 #include "tests/engine/render/OffscreenGl.h"
 
 namespace {
@@ -243,6 +246,82 @@ TEST(RendererFeatures, ScreensDrawOverTheSceneClippedToTheirRectangles) {
         EXPECT_GT(ink, 30) << "text from the font atlas";
         EXPECT_EQ(pass.LastGlErrors(), 0);
         ImGui::DestroyContext(context);
+    }
+}
+
+// An opaque button draws its lip and shadow only where they show below its
+// face. It must look like the same button with every layer drawn whole (a face
+// a hair short of opaque, the same colour in bytes, takes that path), in fewer vertices.
+TEST(RendererFeatures, AnOpaqueButtonLooksAsWithEveryLayerDrawnWhole) {
+    struct Case {
+        const char* name;
+        glm::vec2 size;
+        float cornerRadius;
+        bool pressed;
+        bool banded;  // the lip and shadow fit below the face's corners, so fewer vertices
+    };
+    const Case cases[] = {
+        {"rounded", {160, 90}, 24, false, true},
+        {"a little rounded", {120, 60}, 8, false, true},
+        {"pressed", {160, 90}, 24, true, true},
+        {"pill: drawn whole", {160, 70}, 200, false, false},
+        {"square corners: drawn whole", {120, 60}, 0, false, false},
+    };
+    for (const auto& flavour : kGlFlavours) {
+        SCOPED_TRACE(flavour.name);
+        OPEN_OFFSCREEN_OR_RETURN(gl, flavour, kSize);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<uint8_t> pictures[2];
+            int vertices[2] = {};
+            for (int whole = 0; whole < 2; ++whole) {
+                TopView v;
+                engine::Screens screens;
+                engine::ImGuiPass pass;
+                screens.WithContext([&] { ASSERT_TRUE(pass.Init()) << pass.Error(); });
+                engine::SceneObject* hud = v.scene.CreateObject("Hud");
+                hud->AddComponent<engine::Screen>()->referenceResolution = glm::vec2(kSize);
+                auto* button = v.scene.CreateObject("Buy", hud)->AddComponent<engine::Button>();
+                button->size = c.size;
+                button->cornerRadius = c.cornerRadius;
+                button->text.clear();
+                button->color = {0.30f, 0.76f, 0.35f, whole ? 0.999f : 1.0f};
+                const engine::UiDrawData* data = nullptr;
+                for (int frame = 0; frame < 2; ++frame) {
+                    if (frame == 1 && c.pressed) {
+                        engine::InputEvent press;
+                        press.type = engine::InputEvent::Type::PointerDown;
+                        press.position = glm::vec2(kSize) * 0.5f;
+                        screens.Input().Consume(press);
+                    }
+                    screens.BeginFrame(kSize, 1.0f, 1.0f / 60.0f);
+                    screens.BuildScene(v.scene);
+                    data = screens.EndFrame();
+                }
+                ASSERT_NE(data, nullptr);
+                EXPECT_EQ(button->IsPressed(), c.pressed);
+                engine::Scene* scenes[] = {&v.scene};
+                gl.renderer->Render(scenes, kSize);
+                pass.Draw(*data, kSize);
+                pictures[whole] = gl.renderer->ReadPixels(kSize);
+                vertices[whole] = screens.LastFrameStats().vertices;
+                EXPECT_EQ(pass.LastGlErrors(), 0);
+            }
+            int differing = 0, ink = 0;
+            for (int y = 0; y < kSize.y; ++y)
+                for (int x = 0; x < kSize.x; ++x) {
+                    const glm::ivec3 a = gl.Pixel(pictures[0], x, y), b = gl.Pixel(pictures[1], x, y);
+                    differing += !Near(a, b, 6);
+                    ink += !Near(a, {128, 128, 128}, 6);
+                }
+            EXPECT_GT(ink, static_cast<int>(c.size.x * c.size.y * 0.8f)) << "the button is drawn";
+            EXPECT_LE(differing, 12) << "of " << ink << " button pixels";
+            if (c.banded) {
+                EXPECT_LT(vertices[0], vertices[1]);
+            } else {
+                EXPECT_EQ(vertices[0], vertices[1]);
+            }
+        }
     }
 }
 
