@@ -123,7 +123,8 @@ void ProgressLog::SampleVisitors(engine::Scene& scene, double now) {
         if (now - stand.since > longestStand_) {
             longestStand_ = now - stand.since;
             longestStandWho_ = visitor->Object().Path() + " status " + std::to_string(visitor->status) + " at " +
-                               std::to_string(at.x) + " " + std::to_string(at.z);
+                               std::to_string(at.x) + " " + std::to_string(at.z) + " from second " +
+                               std::to_string(static_cast<int64_t>(stand.since));
         }
     }
 }
