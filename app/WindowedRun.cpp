@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/nav/NavWorld.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/Devices.h"
 #include "engine/platform/FrameRateLimit.h"
@@ -91,6 +92,8 @@ private:
     WindowedFigures figures_;
     double buildSum_ = 0.0;
     double firstFrameAt_ = 0.0;  // RealSeconds() when the first picture was shown
+    double lastDrawnAt_ = 0.0;   // RealSeconds() when the last picture was shown
+    double periodSeconds_ = 1.0 / 60.0;  // of the frame rate asked for (60 when uncapped)
     engine::FramePacer pacer_;
     int browserInterval_ = 1;  // display frames per game frame in the browser
     double startSeconds_ = 0.0;
@@ -217,6 +220,12 @@ int Run::Frame() {
         for (const std::string& e : scenes.Errors()) std::cerr << e << "\n";
         return kWindowedExitBadContent;
     }
+    // The walkable mesh is otherwise built on the first fixed step, which the
+    // first frame is too short to take: the second frame then stalls for about
+    // three periods. Built here, after every object has started, it costs the
+    // first picture some 30 ms instead.
+    if (frames_ == 0 && scenes.Active())
+        if (auto* nav = scenes.Active()->FindSystem<engine::NavWorld>(); nav && !nav->IsBuilt()) nav->Build();
     const double stepped = engine::Window::RealSeconds();
     const engine::UiDrawData* drawData = ui_ ? options_.ui.end() : nullptr;
     if (ui_ && options_.ui.wantsTextInput) SetTextInput(options_.ui.wantsTextInput());
@@ -243,8 +252,11 @@ void Run::Measure(double frameStart, double stepped, double drawn) {
     if (frames_ == 1) {
         firstFrameAt_ = drawn;
         figures_.msToFirstFrame = (drawn - options_.startedAt) * 1000.0;
+        lastDrawnAt_ = drawn;
         return;
     }
+    if (drawn - lastDrawnAt_ > WindowedFigures::kLongFramePeriods * periodSeconds_) figures_.longFrames.push_back(frames_);
+    lastDrawnAt_ = drawn;
     figures_.logic.Add((stepped - frameStart) * 1000.0);
     figures_.render.Add((drawn - stepped) * 1000.0);
     figures_.realSeconds = drawn - firstFrameAt_;
@@ -273,6 +285,7 @@ void Run::Pace() {
     const int32_t rate = limit ? limit->framesPerSecond : 0;
     // The scene's resolution adapts to hold the rate the player chose (screenshots keep theirs).
     if (!capturing_) renderer_->SetTargetFrameRate(rate > 0 ? rate : options_.targetFps);
+    periodSeconds_ = 1.0 / (rate > 0 ? rate : 60);
 #ifdef __EMSCRIPTEN__
     const int interval = rate > 0 && rate <= 30 ? 2 : 1;
     if (interval != browserInterval_) emscripten_set_main_loop_timing(EM_TIMING_RAF, interval);

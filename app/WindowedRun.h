@@ -70,6 +70,9 @@ struct WindowedFigures {
     int triangles = 0;           ///< of the scene in the last frame
     int renderers = 0;           ///< meshes, shadows and particles drawn in the last frame
     double msRenderBuild = 0.0;  ///< mean of the renderer's own CPU work per frame (gathering, sorting) [ms]
+    /// Frames shown more than kLongFramePeriods frame periods after the one before (stalls), by number.
+    std::vector<uint64_t> longFrames;
+    static constexpr double kLongFramePeriods = 8.0;
     /// Frames per second over the run, the first frame (start-up) left out.
     double Fps() const { return realSeconds > 0.0 && frames > 1 ? static_cast<double>(frames - 1) / realSeconds : 0.0; }
 };

@@ -173,6 +173,8 @@ void AddWindowedFigures(const WindowedFigures& figures, nlohmann::json& report) 
     report["msPerFrameRender"] = {{"mean", figures.render.Mean()}, {"p99", figures.render.Percentile99()}};
     report["msPerFrameLogic"] = {{"mean", figures.logic.Mean()}, {"p99", figures.logic.Percentile99()}};
     report["msToFirstFrame"] = figures.msToFirstFrame;
+    report["longFrames"] = figures.longFrames.size();
+    report["longFrameNumbers"] = figures.longFrames;
     report["renderScale"] = figures.renderScale;
     report["render"] = {{"drawCalls", figures.drawCalls},
                         {"triangles", figures.triangles},
