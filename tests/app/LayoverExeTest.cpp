@@ -155,6 +155,12 @@ TEST(LayoverExe, ATimedWindowedRunEndsOnItsOwnAndReportsItsFrameRate) {
     EXPECT_GE(report["msPerFrameRender"]["p99"].get<double>(), report["msPerFrameRender"]["mean"].get<double>() * 0.5);
     EXPECT_GT(report["msPerFrameLogic"]["mean"].get<double>(), 0.0);
     EXPECT_GT(report["msToFirstFrame"].get<double>(), 0.0);
+    // Stalls are listed by frame number; the first frame (start-up) is never one.
+    ASSERT_EQ(report["longFrames"].get<size_t>(), report["longFrameNumbers"].size());
+    for (const auto& frame : report["longFrameNumbers"]) {
+        EXPECT_GE(frame.get<uint64_t>(), 2u);
+        EXPECT_LE(frame.get<uint64_t>(), report["frames"].get<uint64_t>());
+    }
 }
 
 TEST(LayoverExe, UnknownOptionPrintsUsageAndExitsWithTwo) {
