@@ -16,7 +16,14 @@ void AddAutopilotReport(nlohmann::json& report, const game::autopilot::ProgressL
     report["areasOpened"] = Openings(log.AreasOpened());
     report["unlocksOpened"] = Openings(log.UnlocksOpened());
     report["cashPerMinute"] = log.CashPerMinute();
-    report["staffHired"] = log.StaffHired();
+    // Per area, the game second of each hire.
+    nlohmann::json hired = nlohmann::json::object();
+    for (const auto& [area, at] : log.StaffHiredIn()) {
+        hired[area] = nlohmann::json::array();
+        for (double second : at) hired[area].push_back(static_cast<int64_t>(second));
+    }
+    report["staffHired"] = hired;
+    report["staffHiredTotal"] = log.StaffHired();
     report["upgradesBought"] = log.UpgradesBought();
     report["longestStandWithoutProgress"] = static_cast<int64_t>(log.LongestStandWithoutProgress());
     report["longestStandBy"] = log.LongestStandWho();

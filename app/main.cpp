@@ -267,8 +267,9 @@ int main(int argc, char** argv) {
         std::cerr << "layover: no display to open a window on; " << kNoDisplayAdvice << "\n";
         return kWindowedExitNoDisplay;
     }
-    // A screenshot is a look at the game, not play: it keeps nothing unless given a save.
-    const bool throwAway = !options->screenshotPath.empty() && options->savePath.empty();
+    // A screenshot is a look at the game, not play, and a headless autopilot run measures a
+    // new game from its start: neither keeps anything unless given a save.
+    const bool throwAway = (!options->screenshotPath.empty() || (options->headless && options->autopilot)) && options->savePath.empty();
     const std::string savePath = !options->savePath.empty() ? options->savePath
                                  : engine::browser::Running() ? engine::browser::SavePath()
                                                               : engine::KeyValueStore::DefaultSavePath();

@@ -47,6 +47,8 @@ constexpr double kTokensWorthSelling = 150.0;
 constexpr int32_t kServerReserve = 20;
 // An upgrade is bought ahead of a lock when it costs at most this share of the cheapest lock.
 constexpr double kUpgradeShareOfLock = 0.6;
+// An area is behind once one of its visitors has waited this long for the player. [s]
+constexpr double kBehindSeconds = 30.0;
 
 using ObjectRef = engine::Ref<engine::SceneObject>;
 
@@ -110,13 +112,15 @@ Goal Planner::Next(engine::Scene& scene, double now) {
     PlayerController* player = PlayerController::In(scene);
     if (!player) return {};
     CatalogFor(scene);
+    std::vector<Task> tasks = WaitingTasks(scene, now);
     Goal goal = TapPrompts(scene);
     if (goal.kind == GoalKind::None) goal = DeliverVisitor(scene, *player);
+    if (goal.kind == GoalKind::None && LobbyFull(scene)) goal = ServeRestaurant(scene, *player, now, tasks);
+    if (goal.kind == GoalKind::None) goal = Hire(scene, *player, now, tasks);
     if (goal.kind == GoalKind::None) goal = PayCheapestUnlock(scene, *player, now);
     if (goal.kind == GoalKind::None) goal = Shop(scene, *player, now);
     if (goal.kind == GoalKind::None) goal = Mine(scene, *player, now);
     if (goal.kind == GoalKind::None) {
-        std::vector<Task> tasks = WaitingTasks(scene, now);
         std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.waited > b.waited; });
         for (Task& task : tasks) {
             if (Avoided(task.goal.what, now)) continue;
@@ -206,8 +210,9 @@ Goal Planner::DeliverVisitor(engine::Scene& scene, PlayerController& player) con
     return goal;
 }
 
-Goal Planner::PayCheapestUnlock(engine::Scene&, PlayerController& player, double now) const {
+Goal Planner::PayCheapestUnlock(engine::Scene&, PlayerController& player, double now, std::string_view inArea) const {
     for (const UnlockOffer& offer : UnlockOffers(*catalog_)) {
+        if (!offer.name.starts_with(inArea)) continue;
         if (offer.price > player.cashAmount) return {};
         const std::string what = "pay in " + offer.name;
         if (Avoided(what, now)) continue;
@@ -222,6 +227,72 @@ Goal Planner::PayCheapestUnlock(engine::Scene&, PlayerController& player, double
         return goal;
     }
     return {};
+}
+
+bool Planner::LobbyFull(const engine::Scene& scene) {
+    const SpawnManager* spawner = SpawnManager::In(scene);
+    const Block* lobby = spawner ? spawner->checkinLobbyBlock.Get() : nullptr;
+    return lobby && lobby->waitingChairs.empty();
+}
+
+Goal Planner::ServeRestaurant(engine::Scene& scene, PlayerController& player, double now, std::vector<Task> tasks) const {
+    // No one new arrives while every lobby seat is taken, and the lobby empties
+    // only as tables free up: its tables' dishes first, then a new table.
+    const SpawnManager* spawner = SpawnManager::In(scene);
+    const Block* restaurant = spawner ? spawner->restaurantBlock.Get() : nullptr;
+    if (!restaurant) return {};
+    std::erase_if(tasks, [&](const Task& task) { return task.area != restaurant->dataKey; });
+    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.waited > b.waited; });
+    for (Task& task : tasks) {
+        if (Avoided(task.goal.what, now)) continue;
+        Goal goal = Prepare(scene, std::move(task), player);
+        if (goal.kind != GoalKind::None && !Avoided(goal, now)) return goal;
+    }
+    return PayCheapestUnlock(scene, player, now, restaurant->dataKey + " ");
+}
+
+Goal Planner::Hire(engine::Scene& scene, PlayerController& player, double now, const std::vector<Task>& tasks) const {
+    UiManager* ui = UiManager::In(scene);
+    UiWorker* panel = ui ? ui->uiHireManager.Get() : nullptr;
+    if (!panel || !panel->hireButton) return {};
+    const std::vector<UnlockOffer> offers = UnlockOffers(*catalog_);
+    const int64_t nextPad = offers.empty() ? 0 : offers.front().price;
+    Goal best;
+    double bestWaited = -1.0;
+    for (const ObjectRef& pad : catalog_->hirePads) {
+        Block* area = pad ? pad->GetComponentInParent<Block>() : nullptr;
+        if (!Shown(pad.Get()) || !area || !HireSwitchesStaffOn(*area)) continue;
+        const int32_t price = panel->PriceIn(*area);
+        const std::string what = "hire staff in " + area->dataKey;
+        if (price > player.cashAmount || Avoided(what, now)) continue;
+        double waited = 0.0;
+        for (const Task& task : tasks)
+            if (task.area == area->dataKey) waited = std::max(waited, task.waited);
+        // Help where the player is not keeping up, unless the next pad costs less;
+        // or anywhere once the wallet holds the hire beyond the next pad's price.
+        const bool behind = waited >= kBehindSeconds && (offers.empty() || price <= nextPad);
+        const bool spare = int64_t{player.cashAmount} - nextPad >= price;
+        if ((!behind && !spare) || waited <= bestWaited) continue;
+        best = {};
+        best.kind = GoalKind::Shop;
+        best.what = what;
+        best.target = pad.Get();
+        best.buttons = {&panel->hireButton->Object(), panel->closeButton ? ObjectRef(&panel->closeButton->Object()) : ObjectRef()};
+        const engine::Ref<Block> shopIn = area;
+        const int32_t before = area->GetOfficeWorkerNum();
+        best.done = [shopIn, before] { return !shopIn || shopIn->GetOfficeWorkerNum() > before; };
+        bestWaited = waited;
+    }
+    return best;
+}
+
+bool Planner::HireSwitchesStaffOn(const Block& area) {
+    // An area without staff of its own (the police gates), or whose staff work
+    // in a part not yet open, gets nothing from a hire for now.
+    const int32_t hired = area.GetOfficeWorkerNum();
+    if (hired < 0 || hired >= area.maxWorkers || static_cast<size_t>(hired) >= area.officeWorkers.size()) return false;
+    const engine::SceneObject* next = area.officeWorkers[static_cast<size_t>(hired)].Get();
+    return next && (!next->Parent() || next->Parent()->ActiveInHierarchy());
 }
 
 Goal Planner::Shop(engine::Scene& scene, PlayerController& player, double now) const {
@@ -259,24 +330,6 @@ Goal Planner::Shop(engine::Scene& scene, PlayerController& player, double now) c
             bestPrice = price;
         }
     }
-    if (best.kind == GoalKind::None && offers.empty())
-        for (const engine::Ref<engine::SceneObject>& pad : catalog_->hirePads) {
-            Block* area = pad ? pad->GetComponentInParent<Block>() : nullptr;
-            if (!Shown(pad.Get()) || !area || area->GetOfficeWorkerNum() >= area->maxWorkers) continue;
-            const int32_t hired = area->GetOfficeWorkerNum() - area->initWorkers + 1;
-            const int32_t price = hire->GetPrice() * std::max(1, hired);
-            const std::string what = "hire staff in " + area->dataKey;
-            if (price > player.cashAmount || Avoided(what, now)) continue;
-            best.kind = GoalKind::Shop;
-            best.what = what;
-            best.target = pad.Get();
-            best.buttons = {hire->hireButton ? ObjectRef(&hire->hireButton->Object()) : ObjectRef(),
-                            hire->closeButton ? ObjectRef(&hire->closeButton->Object()) : ObjectRef()};
-            const engine::Ref<Block> shopIn = area;
-            const int32_t before = area->GetOfficeWorkerNum();
-            best.done = [shopIn, before] { return !shopIn || shopIn->GetOfficeWorkerNum() > before; };
-            break;
-        }
     return best;
 }
 
@@ -317,7 +370,11 @@ Goal Planner::Mine(engine::Scene& scene, PlayerController& player, double now) c
         goal.what = "sell the tokens";
         goal.buttons = {&panels->openButton->Object(), bankTab, max, sell, &panels->closeButton->Object()};
         const ObjectRef close = &panels->closeButton->Object();
-        goal.done = [me, close] { return !me || (me->btcAmount * kCashPerToken < 1.0 && !Shown(close.Get())); };
+        // Coins still dropping into the balance (the player stands by a coin pad) leave a little unsold.
+        const double before = player.btcAmount;
+        goal.done = [me, close, before] {
+            return !me || ((me->btcAmount * kCashPerToken < 1.0 || me->btcAmount < before) && !Shown(close.Get()));
+        };
         return goal;
     }
     // A server is bought when a rack has room for it and the wallet can spare it.
@@ -472,9 +529,8 @@ void Planner::Explain(engine::Scene& scene, const Goal& goal) {
     reason_.clear();
     const SpawnManager* spawner = SpawnManager::In(scene);
     if (!spawner || goal.kind == GoalKind::None) return;
-    const Block* lobby = spawner->checkinLobbyBlock.Get();
     const Block* restaurant = spawner->restaurantBlock.Get();
-    const bool lobbyFull = lobby && lobby->waitingChairs.empty();
+    const bool lobbyFull = LobbyFull(scene);
     if (lobbyFull && restaurant && goal.what.find(restaurant->dataKey) != std::string::npos)
         reason_ = "Lobby full: serve the restaurant";
     else if (lobbyFull)

@@ -24,9 +24,11 @@ class PlayerController;
 namespace game::autopilot {
 
 /// Picks what a sensible player does next, from what the screen shows: the
-/// start and rating prompts first, then a visitor in the hands, an unlock the
-/// wallet covers, the station whose visitors have waited longest (the urgency
-/// indicator's area first among equals), a hire or upgrade worth its price, and
+/// start and rating prompts first, then a visitor in the hands, the restaurant
+/// while the lobby is full (nobody new comes until a table frees), a hire where
+/// the player is not keeping up or the wallet can spare it, an unlock the wallet
+/// covers, an upgrade worth its price, the racks, the station whose visitors
+/// have waited longest (the urgency indicator's area first among equals), and
 /// else a stack of passports ready for the next passenger. It only reads the
 /// scene; the autopilot and the guidance arrow both ask it.
 class Planner {
@@ -62,7 +64,11 @@ private:
 
     Goal TapPrompts(engine::Scene& scene) const;
     Goal DeliverVisitor(engine::Scene& scene, PlayerController& player) const;
-    Goal PayCheapestUnlock(engine::Scene& scene, PlayerController& player, double now) const;
+    Goal PayCheapestUnlock(engine::Scene& scene, PlayerController& player, double now, std::string_view inArea = {}) const;
+    static bool LobbyFull(const engine::Scene& scene);
+    static bool HireSwitchesStaffOn(const Block& area);
+    Goal ServeRestaurant(engine::Scene& scene, PlayerController& player, double now, std::vector<Task> tasks) const;
+    Goal Hire(engine::Scene& scene, PlayerController& player, double now, const std::vector<Task>& tasks) const;
     Goal Shop(engine::Scene& scene, PlayerController& player, double now) const;
     Goal Mine(engine::Scene& scene, PlayerController& player, double now) const;
     Goal Prepare(engine::Scene& scene, Task task, PlayerController& player) const;

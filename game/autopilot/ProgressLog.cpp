@@ -90,7 +90,11 @@ void ProgressLog::SampleStaff(double now) {
         const int32_t hired = std::max(0, area->GetOfficeWorkerNum() - area->initWorkers);
         staff += hired;
         int32_t& seenHires = bought_.try_emplace(area->dataKey + " hires", hired).first->second;
-        for (; seenHires < hired; ++seenHires) purchases_.push_back(now);
+        std::vector<double>* hiresHere = area->maxWorkers > 0 ? &hires_[area->dataKey] : nullptr;
+        for (; seenHires < hired; ++seenHires) {
+            purchases_.push_back(now);
+            if (hiresHere) hiresHere->push_back(now);
+        }
         for (std::string_view key : save::kUpgradeKeys) {
             const int32_t level = area->GetUpgradeLevel(key) - 1;
             levels += level;
@@ -119,7 +123,8 @@ void ProgressLog::SampleVisitors(engine::Scene& scene, double now) {
         if (now - stand.since > longestStand_) {
             longestStand_ = now - stand.since;
             longestStandWho_ = visitor->Object().Path() + " status " + std::to_string(visitor->status) + " at " +
-                               std::to_string(at.x) + " " + std::to_string(at.z);
+                               std::to_string(at.x) + " " + std::to_string(at.z) + " from second " +
+                               std::to_string(static_cast<int64_t>(stand.since));
         }
     }
 }

@@ -45,6 +45,8 @@ public:
     const std::vector<double>& Purchases() const { return purchases_; }
     /// Staff hired over the areas' starting staff.
     int32_t StaffHired() const { return staffHired_; }
+    /// Every area that can hire, by its save key, with the run second of each hire seen.
+    const std::map<std::string, std::vector<double>>& StaffHiredIn() const { return hires_; }
     /// Upgrade levels bought over every area and key.
     int32_t UpgradesBought() const { return upgradesBought_; }
     /// The longest time any visitor stood still without being served, not counting
@@ -78,6 +80,7 @@ private:
     std::vector<int64_t> cashPerMinute_;
     std::vector<double> purchases_;
     std::map<std::string, int32_t> bought_;  // area and key -> hires or levels seen
+    std::map<std::string, std::vector<double>> hires_;
     std::map<const Customer*, Stand> stands_;
     int32_t staffHired_ = 0;
     int32_t upgradesBought_ = 0;

@@ -33,16 +33,27 @@ void UiWorker::RegisterFields(engine::Fields<UiWorker>& f) {
     f.Add("closeButton", &UiWorker::closeButton);
     f.Required("upgradePanel", &UiWorker::upgradePanel);
     f.Add("upgradeCloseButton", &UiWorker::upgradeCloseButton);
+    f.Add("fewPlacesPrice", &UiWorker::fewPlacesPrice);
+    f.Add("manyPlacesPrice", &UiWorker::manyPlacesPrice);
 }
 
 int32_t UiWorker::MaxWorkers() const { return block ? block->maxWorkers : 0; }
 
-int32_t UiWorker::GetPrice() const { return MaxWorkers() < kFewPlaces ? kFewPlacesPrice : kManyPlacesPrice; }
+int32_t UiWorker::BasePrice(int32_t maxWorkers) const {
+    return std::max(0, maxWorkers < kFewPlaces ? fewPlacesPrice : manyPlacesPrice);
+}
 
-int32_t UiWorker::NextHirePrice() const {
-    const int64_t price = int64_t{GetPrice()} * (int64_t{officeWorkerNum} - (block ? block->initWorkers : 0) + 1);
+int32_t UiWorker::GetPrice() const { return BasePrice(MaxWorkers()); }
+
+int32_t UiWorker::PriceAt(const Block* area, int32_t hired) const {
+    const int64_t base = BasePrice(area ? area->maxWorkers : 0);
+    const int64_t price = base * (int64_t{hired} - (area ? area->initWorkers : 0) + 1);
     return static_cast<int32_t>(std::clamp<int64_t>(price, INT32_MIN, INT32_MAX));
 }
+
+int32_t UiWorker::NextHirePrice() const { return PriceAt(block.Get(), officeWorkerNum); }
+
+int32_t UiWorker::PriceIn(const Block& area) const { return PriceAt(&area, area.GetOfficeWorkerNum()); }
 
 void UiWorker::LoadOfficeWorkerUI() {
     const Block* area = block.Get();

@@ -30,9 +30,9 @@ public:
 
     /// Base price of a hire in an area with fewer than this many staff places.
     static constexpr int32_t kFewPlaces = 3;
-    /// Base price of a hire where staff places are few.
+    /// Base price of a hire where staff places are few, unless the scene sets `fewPlacesPrice`.
     static constexpr int32_t kFewPlacesPrice = 2000;
-    /// Base price of a hire elsewhere.
+    /// Base price of a hire elsewhere, unless the scene sets `manyPlacesPrice`.
     static constexpr int32_t kManyPlacesPrice = 500;
 
     engine::Ref<Block> block;                           ///< the area shown; set by the player's hire pad
@@ -45,11 +45,15 @@ public:
     engine::Ref<engine::Button> closeButton;            ///< optional; hides the panel
     engine::Ref<engine::SceneObject> upgradePanel;      ///< the shared upgrade rows' panel, hidden in the scene
     engine::Ref<engine::Button> upgradeCloseButton;     ///< optional; hides the upgrade panel
+    int32_t fewPlacesPrice = kFewPlacesPrice;           ///< base hire price where `maxWorkers` is below 3 [Limit: >= 0]
+    int32_t manyPlacesPrice = kManyPlacesPrice;         ///< base hire price elsewhere [Limit: >= 0]
 
-    /// Base price of one hire: 2000 with fewer than 3 staff places (`maxWorkers`), else 500.
+    /// Base price of one hire in the area shown: `fewPlacesPrice` with fewer than 3 staff places (`maxWorkers`), else `manyPlacesPrice`.
     int32_t GetPrice() const;
     /// Price of the next hire: base x (hired - initWorkers + 1).
     int32_t NextHirePrice() const;
+    /// Price the next hire in `area` will ask, as the panel shows it once opened there.
+    int32_t PriceIn(const Block& area) const;
     /// Reads the area's staff count and sets the picture, rows and labels.
     void LoadOfficeWorkerUI();
     /// Hires one more if there is room and cash; with too little cash hides the panel.
@@ -71,6 +75,8 @@ public:
 private:
     void ShowPicture(std::string_view areaName);
     int32_t MaxWorkers() const;
+    int32_t BasePrice(int32_t maxWorkers) const;
+    int32_t PriceAt(const Block* area, int32_t hired) const;
 
     int32_t officeWorkerNum = 0;
     engine::Color hireFace_{0.30f, 0.76f, 0.35f, 1.0f};

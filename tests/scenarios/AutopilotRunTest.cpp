@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kHour = 3600.0;
 
-TEST(AutopilotRun, OpensEveryAreaWithinAnHourAndNoVisitorStandsAMinute) {
+TEST(AutopilotRun, OpensEveryAreaWithinAnHourHiresStaffAndNoVisitorStandsAMinute) {
     scenario::PilotedGame run(1);
     ASSERT_TRUE(run.game.Load());
     run.Play(kHour);
@@ -27,6 +27,10 @@ TEST(AutopilotRun, OpensEveryAreaWithinAnHourAndNoVisitorStandsAMinute) {
         if (unlock.at > 0.0) firstUnlock = std::min(firstUnlock, unlock.at);
     EXPECT_LT(firstUnlock, 120.0) << "the first unlock comes too late to teach the game";
     EXPECT_LE(log.LongestStandWithoutProgress(), 60.0) << log.LongestStandWho();
+    // Staff are hired through the panels, in more than one area.
+    size_t areasHiring = 0;
+    for (const auto& [area, hires] : log.StaffHiredIn()) areasHiring += hires.empty() ? 0 : 1;
+    EXPECT_GE(areasHiring, 2u) << "staff hired in " << areasHiring << " areas, " << log.StaffHired() << " in all";
 }
 
 }  // namespace

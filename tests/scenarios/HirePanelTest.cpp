@@ -73,21 +73,21 @@ void Start(ShownGame& shown, int32_t cash) {
 
 TEST(HirePanel, WalkingIntoTheHirePadHiresThroughThePanelThenACapacityLevelCarriesOneMorePassport) {
     ShownGame shown;
-    Start(shown, 2500);
+    Start(shown, 650);  // the game scene asks 150 for an area's first hire, 300 for its second
     engine::KeyValueStore& store = shown.game.store;
     game::Block& counter = *shown.game.Scene().Find("/TicketCounter")->GetComponent<game::Block>();
 
     ASSERT_TRUE(shown.Walk({kHireLane, kHirePad}));
     ASSERT_TRUE(HirePanel(shown.game).Object().ActiveSelf());
     EXPECT_EQ(HirePanel(shown.game).block.Get(), &counter);
-    EXPECT_EQ(HirePanel(shown.game).textOfficeWorkerPrice->text, "2K");
+    EXPECT_EQ(HirePanel(shown.game).textOfficeWorkerPrice->text, "150");
 
     shown.Tap("/HUD/HirePanel/Card/PriceRow/HireButton");
     EXPECT_EQ(game::save::ReadWorkers(store, "TicketCounter", counter.initWorkers), 1);
     EXPECT_EQ(Player(shown.game).cashAmount, 500);
     EXPECT_EQ(game::save::ReadTotalCash(store), 500);
     EXPECT_EQ(HirePanel(shown.game).textNumberOfficeWorker->text, "1");
-    EXPECT_EQ(HirePanel(shown.game).textOfficeWorkerPrice->text, "4K");
+    EXPECT_EQ(HirePanel(shown.game).textOfficeWorkerPrice->text, "300");
     if (!counter.officeWorkers.empty()) {
         EXPECT_TRUE(counter.officeWorkers.front()->ActiveSelf());
     }

@@ -1,8 +1,9 @@
-// Draws the retry question, the hire panel, the upgrade panel and the rewarded video over the game
-// scene offscreen, in landscape and portrait, and the area pictures the hire
-// panel shows.
+// Draws the retry question, the hire panel, the upgrade panel and the rewarded video over
+// the game scene offscreen, in landscape and portrait, the area pictures the hire panel
+// shows, and the guidance a player gets once the lobby is full.
 // Usage: panel_shots --thumbs content/textures/areas   (the pictures, 760x400)
 //        panel_shots --shots docs/screenshots          (the screenshots)
+//        panel_shots --lobby-full docs/screenshots     (lobby_full_lead.png)
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,12 +21,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Screens.h"
 #include "engine/ui/VideoAds.h"
 #include "engine/ui/Widgets.h"
 #include "game/GameComponents.h"
 #include "game/areas/Block.h"
 #include "game/areas/ObjectLock.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/core/SaveKeys.h"
 #include "game/screens/ConfirmDialog.h"
 #include "game/screens/UiManager.h"
@@ -84,9 +87,17 @@ public:
         for (int i = 0; i < frames; ++i) {
             ads.Tick(static_cast<float>(kFrame));
             Scene().GetSystem<engine::Devices>().ads = &ads;
+            Scene().GetSystem<engine::Devices>().joystick = &joystick;
             scenes_->Step(kFrame);
         }
     }
+    /// Lays the screens out without drawing them, so that a press finds its button.
+    void LayOut() {
+        screens_.BeginFrame(drawing_.window->DrawableSize(), 1.0f, static_cast<float>(kFrame));
+        screens_.BuildScene(Scene());
+        screens_.EndFrame();
+    }
+    engine::InputHandler& ScreensInput() { return screens_.Input(); }
     void Save(const std::string& path) {
         const glm::ivec2 size = drawing_.window->DrawableSize();
         const engine::UiDrawData* drawData = nullptr;
@@ -107,6 +118,7 @@ public:
 
     engine::KeyValueStore store = engine::KeyValueStore::InMemory();
     engine::VideoAds ads;
+    engine::Joystick joystick;
 
 private:
     bool Fail(const std::string& error) {
@@ -181,6 +193,37 @@ int Shots(const std::string& dir, glm::ivec2 size, const std::string& suffix) {
     return 0;
 }
 
+// The autopilot hands out passports but, with the dish stands out of sight, leaves
+// the tables alone until the lobby is full; then the stands come back and the
+// picture shows what the arrow and its line tell a player in that spot.
+int LobbyFull(const std::string& dir) {
+    Stage stage({1280, 720});
+    if (!stage.Open(true) || !stage.Load()) return 1;
+    engine::Scene& scene = stage.Scene();
+    game::autopilot::Autopilot pilot{game::autopilot::Fingers{&stage.ScreensInput(), &stage.joystick}};
+    const char* const dishStands[] = {"/Restaurant/BeefTrigger", "/Restaurant/PizzaTrigger", "/Restaurant/SushiTrigger"};
+    for (const char* stand : dishStands) scene.Find(stand)->SetActive(false);
+    const game::Block& lobby = *scene.Find("/CheckinLobby")->GetComponent<game::Block>();
+    stage.Step();
+    for (double t = 0.0; t < 600.0 && (t < 5.0 || !lobby.waitingChairs.empty()); t += kFrame) {
+        pilot.Frame(scene);
+        if (pilot.WantsScreens()) stage.LayOut();
+        stage.Step();
+    }
+    if (!lobby.waitingChairs.empty()) {
+        std::fprintf(stderr, "panel_shots: the lobby never filled\n");
+        return 1;
+    }
+    // Stands back; a moment later the player is on its way where the arrow points.
+    for (const char* stand : dishStands) scene.Find(stand)->SetActive(true);
+    for (int frame = 0; frame < 40; ++frame) {
+        pilot.Frame(scene);
+        stage.Step();
+    }
+    stage.Save(dir + "/lobby_full_lead.png");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +231,7 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "--thumbs") return Thumbs(args[1]);
     if (args.size() == 2 && args[0] == "--shots")
         return Shots(args[1], {1280, 720}, "landscape") | Shots(args[1], {720, 1280}, "portrait");
-    std::fprintf(stderr, "usage: panel_shots --thumbs DIR | --shots DIR\n");
+    if (args.size() == 2 && args[0] == "--lobby-full") return LobbyFull(args[1]);
+    std::fprintf(stderr, "usage: panel_shots --thumbs DIR | --shots DIR | --lobby-full DIR\n");
     return 2;
 }

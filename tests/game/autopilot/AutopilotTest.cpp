@@ -8,9 +8,13 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Widgets.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/autopilot/Catalog.h"
 #include "game/autopilot/GuidanceArrow.h"
+#include "game/areas/Block.h"
 #include "game/autopilot/ProgressLog.h"
+#include "game/areas/ObjectLock.h"
 #include "game/player/PlayerController.h"
+#include "game/stations/Bed.h"
 #include "tests/scenarios/PilotedGame.h"
 
 namespace {
@@ -110,7 +114,7 @@ TEST(GuidanceArrow, TheFirstPadHintShowsUntilThePlayerStandsOnAPadAndThenNeverAg
     ASSERT_TRUE(game.Scenes().LoadNow(1));
     game.Step();
     TapToStart(game);
-    game.Player().cashAmount = 200;
+    game.Player().cashAmount = 100;  // a pad's worth, and no hire's beyond it
     game.StepSeconds(1.0);
     ASSERT_TRUE(Guidance(game).Current().what.starts_with("pay in")) << Guidance(game).Current().what;
     EXPECT_FALSE(game.Scene().Find("/HUD/Hint")->ActiveSelf());
@@ -134,6 +138,81 @@ TEST(Autopilot, SellsTokensWorthAPayoutThroughTheBankPanelsButtons) {
     EXPECT_GE(run.game.Player().cashAmount, 350) << "the sale paid too little";
     run.Play(2.0);
     EXPECT_FALSE(run.game.Scene().Find("/TokenPanels/Backdrop")->ActiveInHierarchy()) << "the panels were left open";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Autopilot, HiresStaffThroughTheHirePanelsButtonsOnceTheWalletSparesAHireBeyondTheNextPad) {
+    Piloted run(1);
+    run.game.store.SetInt("TotalCash", 200);  // the first pad asks 25, the first hire 150
+    ASSERT_TRUE(run.game.Load());
+    engine::Scene& scene = run.game.Scene();
+    const auto& counter = *scene.Find("/TicketCounter")->GetComponent<game::Block>();
+    std::string hiring;
+    for (double t = 0.0; t < 40.0 && counter.GetOfficeWorkerNum() == 0; t += scenario::kFrame) {
+        if (run.pilot.Current().what.starts_with("hire staff")) hiring = run.pilot.Current().what;
+        run.Frame();
+    }
+    EXPECT_EQ(hiring, "hire staff in TicketCounter");
+    ASSERT_EQ(counter.GetOfficeWorkerNum(), 1) << "no passport runner hired";
+    EXPECT_EQ(run.game.Player().cashAmount, 50);
+    EXPECT_TRUE(scene.Find("/TicketCounter/PassportRunner1")->ActiveSelf());
+    run.Play(3.0);
+    EXPECT_FALSE(scene.Find("/HUD/HirePanel")->ActiveInHierarchy()) << "the hire panel was left open";
+    EXPECT_EQ(run.pilot.Progress().StaffHiredIn().at("TicketCounter").size(), 1u);
+    // The police gates have no staff of their own: a hire there would buy nothing.
+    EXPECT_EQ(scene.Find("/Immigration")->GetComponent<game::Block>()->GetOfficeWorkerNum(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Opens every lock and bed whose pad shows and asks less than `price`, as if paid in, until none is left.
+void OpenPadsCheaperThan(scenario::GameScene& game, int32_t price) {
+    for (bool opened = true; opened;) {
+        opened = false;
+        const game::autopilot::Catalog catalog(game.Scene());
+        for (const game::autopilot::UnlockOffer& offer : game::autopilot::UnlockOffers(catalog)) {
+            if (offer.price >= price) continue;
+            for (const auto& lock : catalog.locks)
+                if (lock && lock->dataKey == offer.name) lock->Unlock(), opened = true;
+            for (const auto& bed : catalog.beds)
+                if (bed && bed->dataKey == offer.name) bed->Unlock(), opened = true;
+        }
+        game.Step();
+    }
+}
+
+TEST(GuidanceArrow, LeadsToAHireOnceVisitorsHaveWaitedHalfAMinuteUnlessTheNextPadCostsLess) {
+    const struct {
+        const char* name;
+        int32_t padsOpenBelow;  // every pad cheaper than this is open
+        const char* led;        // what the arrow leads to once a visitor has waited 45 s
+    } cases[] = {
+        {"the next pad asks 160, more than the hire", 160, "hire staff in "},
+        {"the next pad asks 110, less than the hire", 100, "pay in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario::GameScene game(1);
+        ASSERT_TRUE(game.Load());
+        game.Step();
+        TapToStart(game);
+        OpenPadsCheaperThan(game, c.padsOpenBelow);
+        game.Player().cashAmount = 150;  // one first hire, nothing to spare beyond the next pad
+        game.StepSeconds(3.0);
+        EXPECT_FALSE(Guidance(game).Current().what.starts_with("hire")) << "a hire before anyone waited: " << Guidance(game).Current().what;
+        game.StepSeconds(45.0);
+        // The rating prompt that so many openings bring is tapped away first.
+        for (int prompt = 0; prompt < 3 && Guidance(game).Current().kind == game::autopilot::GoalKind::Tap; ++prompt) {
+            Guidance(game).Current().buttons.front()->GetComponent<engine::Button>()->onClick.Fire();
+            game.StepSeconds(1.0);
+        }
+        EXPECT_TRUE(Guidance(game).Current().what.starts_with(c.led)) << Guidance(game).Current().what;
+    }
 }
 
 }  // namespace

@@ -23,18 +23,25 @@ void Open(PanelWorld& panels, const std::string& area) {
 bool Shown(PanelWorld& panels, const std::string& path) { return panels.world.Scene().Find("/Hud/Hire/" + path)->ActiveSelf(); }
 
 TEST(UiWorker, EachHireCostsTheBaseTimesItsPlaceBeyondTheStartingStaff) {
+    constexpr int32_t kUnset = -1;
     const struct {
         const char* area;
-        std::vector<int32_t> prices;  // asked and charged, hire by hire, until the max label shows
+        int32_t fewPlacesPrice, manyPlacesPrice;  // the panel's base prices as a scene sets them
+        std::vector<int32_t> prices;              // asked and charged, hire by hire, until the max label shows
     } rows[] = {
-        {"TicketCounter", {500, 1000, 1500, 2000, 2500}},  // 0 of 5 places
-        {"Restaurant", {2000, 4000}},                      // 0 of 2: fewer than 3 places
-        {"Immigration", {}},                               // starts with all 2 of 2
+        {"TicketCounter", kUnset, kUnset, {500, 1000, 1500, 2000, 2500}},  // 0 of 5 places
+        {"Restaurant", kUnset, kUnset, {2000, 4000}},                      // 0 of 2: fewer than 3 places
+        {"Immigration", kUnset, kUnset, {}},                               // starts with all 2 of 2
+        {"Restaurant", 150, kUnset, {150, 300}},                           // the scene's own base where places are few
+        {"TicketCounter", 150, 40, {40, 80, 120, 160, 200}},               // and where they are many
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.area);
+        SCOPED_TRACE(std::string(row.area) + " " + std::to_string(row.fewPlacesPrice) + " " + std::to_string(row.manyPlacesPrice));
         PanelWorld panels(kPlenty);
+        if (row.fewPlacesPrice != kUnset) panels.Hire().fewPlacesPrice = row.fewPlacesPrice;
+        if (row.manyPlacesPrice != kUnset) panels.Hire().manyPlacesPrice = row.manyPlacesPrice;
         Open(panels, row.area);
+        EXPECT_EQ(panels.Hire().PriceIn(panels.Area(row.area)), row.prices.empty() ? panels.Hire().NextHirePrice() : row.prices.front());
         for (int32_t price : row.prices) {
             EXPECT_TRUE(Shown(panels, "PriceRow"));
             EXPECT_FALSE(Shown(panels, "Max"));
