@@ -91,6 +91,9 @@ private:
     glm::vec3 progressFrom_{0.0f};  // where the current stretch without progress began
     glm::vec3 requested_{0.0f};     // the point asked for, before it was put on the mesh
     glm::vec3 destination_{0.0f};
+    glm::vec3 goal_{0.0f};          // the requested point put on the mesh; destination_ may stand in for it
+    bool standIn_ = false;          // destination_ is the nearest reachable point, short of goal_
+    float standInSeconds_ = 0.0f;   // game seconds since the stand-in was last checked
     glm::vec3 lastPosition_{0.0f};  // where the world last put the object
     float appliedSpeed_ = -1.0f;    // parameters the crowd has, to notice field edits
     float appliedAcceleration_ = -1.0f;

@@ -144,6 +144,7 @@ private:
     void SendToDestination(NavAgent& agent);
     void CheckArrival(NavAgent& agent);
     void CheckProgress(NavAgent& agent, float seconds);
+    void RetryUnreachedGoal(NavAgent& agent, float seconds);
     void StepAside(NavAgent& agent);
     void FaceWalkingDirection(NavAgent& agent, glm::vec3 velocity, float seconds);
 

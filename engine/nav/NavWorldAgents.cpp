@@ -35,6 +35,8 @@ constexpr int kMaxCrowdSteps = 8;             // the rest of a longer hitch is d
 constexpr float kFacingMinSpeed = 0.1f;       // units/s; slower agents keep their heading
 constexpr int kMaxStraightPath = 256;         // corners
 constexpr float kProgressDistance = 0.25f;    // units that count as getting somewhere
+constexpr float kStandInCheckSeconds = 1.0f;  // game seconds between looks for a way to a goal out of reach
+constexpr float kStandInGain = 0.5f;          // units closer to the goal that make a new plan worth it
 constexpr float kStuckSeconds = 1.5f;         // game seconds without progress that make a jam
 constexpr float kPushSeconds = 1.5f;          // game seconds of walking straight to get out of one
 // Neighbour search reach where the crowd is thin, agent radii. It is also the
@@ -280,6 +282,7 @@ bool NavWorld::RequestDestination(NavAgent& agent, glm::vec3 target) {
     agent.arrived_ = false;
     agent.requested_ = target;
     agent.destination_ = onMesh;
+    agent.goal_ = onMesh;
     agent.needsRequest_ = true;
     if (agent.slot_ >= 0) SendToDestination(agent);
     return true;
@@ -292,9 +295,11 @@ void NavWorld::SendToDestination(NavAgent& agent) {
     const dtCrowdAgent* ag = s.crowd->getAgent(agent.slot_);
     dtPolyRef endRef = 0;
     glm::vec3 end;
-    if (!s.tiles->FindNearestAnywhere(agent.destination_, &endRef, &end)) return;
+    if (!s.tiles->FindNearestAnywhere(agent.goal_, &endRef, &end)) return;
     s.tiles->NearestReachable(ag->corridor.getFirstPoly(), Vec(ag->npos), endRef, end, &endRef, &end);
     agent.destination_ = end;
+    agent.standIn_ = glm::distance(end, agent.goal_) > kStandInGain;
+    agent.standInSeconds_ = 0.0f;
     agent.needsRequest_ = false;
     agent.finalApproach_ = false;
     agent.stuckSeconds_ = 0.0f;
@@ -402,6 +407,7 @@ void NavWorld::WriteBackAgents(float seconds) {
         FaceWalkingDirection(*agent, Vec(ag->vel), seconds);
         CheckArrival(*agent);
         CheckProgress(*agent, seconds);
+        RetryUnreachedGoal(*agent, seconds);
     }
 }
 
@@ -422,6 +428,26 @@ void NavWorld::CheckArrival(NavAgent& agent) {
     if (agent.arrived_ || left > std::max(agent.stoppingDistance, kArrivalDistance)) return;
     agent.arrived_ = true;
     agent.destination_ = Vec(ag->targetPos);
+}
+
+// A goal out of reach when the walk was planned (a hole carved round someone
+// standing in a narrow gap can cut a walker off for a moment) is stood in for by
+// the nearest point it could reach. Arrived there, the walker looks again now and
+// then, and walks on once the way opens, rather than standing there for good.
+void NavWorld::RetryUnreachedGoal(NavAgent& agent, float seconds) {
+    if (!agent.standIn_ || !agent.arrived_ || agent.stopped_ || agent.needsRequest_) return;
+    agent.standInSeconds_ += seconds;
+    if (agent.standInSeconds_ < kStandInCheckSeconds) return;
+    agent.standInSeconds_ = 0.0f;
+    State& s = *state_;
+    const dtCrowdAgent* ag = s.crowd->getAgent(agent.slot_);
+    dtPolyRef endRef = 0;
+    glm::vec3 end;
+    if (!s.tiles->FindNearestAnywhere(agent.goal_, &endRef, &end)) return;
+    if (!s.tiles->NearestReachable(ag->corridor.getFirstPoly(), Vec(ag->npos), endRef, end, &endRef, &end)) return;
+    if (glm::distance(end, agent.goal_) + kStandInGain >= glm::distance(agent.destination_, agent.goal_)) return;
+    agent.arrived_ = false;
+    SendToDestination(agent);
 }
 
 // Avoidance can pin an agent in front of another standing in its way, or two

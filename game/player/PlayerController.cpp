@@ -98,6 +98,11 @@ void PlayerController::OnFrame() {
 }
 
 void PlayerController::UpdateCarryAnimation() {
+    // A stack filled and handed over between two frames never started the carry
+    // pose; its kind goes all the same, or the empty hands would refuse other kinds.
+    if (listCarry.empty() && !animCarrying && carryType != CarryObjType::None && inFlight_.empty() &&
+        !GetScene().Routines().IsRunning(pickUpRoutine_))
+        carryType = CarryObjType::None;
     if (listCarry.empty() && animCarrying) {
         animCarrying = false;
         carryType = CarryObjType::None;

@@ -334,3 +334,27 @@ TEST(NavAgent, SceneWithoutFloorRefusesDestinations) {
     EXPECT_FALSE(agent->IsOnMesh());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no usable NavFloor"));
 }
+
+// A walker cut off for a moment (someone standing in the only doorway) stops at
+// the nearest point it can reach; once the doorway clears it walks on to its goal.
+TEST(NavAgent, CutOffFromItsGoalItWalksOnOnceTheWayOpens) {
+    engine::Scene scene;
+    AddFloor(scene, 0, 0, 14, 8);
+    AddBlocker(scene, 0, 2.5f, {0.4f, 2, 3});   // a wall across the floor with a doorway at z = 0
+    AddBlocker(scene, 0, -2.5f, {0.4f, 2, 3});
+    engine::SceneObject* doorman = scene.CreateObject("Doorman");
+    auto* obstacle = doorman->AddComponent<engine::NavObstacle>();
+    obstacle->shape = engine::NavObstacleShape::Box;
+    obstacle->size = {1.0f, 1.8f, 2.4f};
+    engine::NavAgent* agent = AddWalker(scene, {-5, 0, 0});
+    scene.Step(kFrame);
+    ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
+    StepUntil(scene, [&] { return agent->HasArrived(); }, 20.0);
+    ASSERT_TRUE(agent->HasArrived());
+    EXPECT_LT(agent->Object().Position().x, -0.3f) << "stopped on its own side of the doorway";
+
+    obstacle->SetEnabled(false);
+    StepUntil(scene, [&] { return Flat(agent->Object().Position(), {5, 0, 0}) < 0.1f && agent->HasArrived(); }, 20.0);
+    EXPECT_LT(Flat(agent->Object().Position(), {5, 0, 0}), 0.1f);
+    EXPECT_TRUE(agent->HasArrived());
+}

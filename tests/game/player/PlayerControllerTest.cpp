@@ -124,4 +124,19 @@ TEST(PlayerController, TheCarryAnimationFollowsTheStackOnlyAfterTheFirstTap) {
     EXPECT_EQ(player->carryType, game::PlayerCarryObjType::None);
 }
 
+// Taken and handed over between two frames, the carry pose never started; the
+// kind must go all the same, or the empty hands refuse every other kind.
+TEST(PlayerController, AStackFilledAndHandedOverBetweenTwoFramesLeavesTheHandsFree) {
+    GameWorld world;
+    game::UiManager* hud = game_test::AddHud(world.Scene());
+    game::PlayerController* player = AnimatedPlayer(world);
+    hud->TapToStart();
+    world.Step();
+    player->TakeVisitorIntoHands(game::CustomerType::Restaurant);
+    player->FinishDeliverObj();
+    world.Step();
+    EXPECT_EQ(player->carryType, game::PlayerCarryObjType::None);
+    EXPECT_FALSE(player->anim->GetBool("Carry"));
+}
+
 }  // namespace
