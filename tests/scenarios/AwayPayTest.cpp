@@ -38,11 +38,15 @@ TEST(AwayPay, TheStaffRateOfTenMinutesOfPlayPaysAnHourAwayAndAVideoDoublesIt) {
         EXPECT_FALSE(game::OfflineEarnings::In(game.Scene())->panel) << "a save without a last-seen time";
         game.StepSeconds(600.0);  // the player never moves: all pay but the hotel's is the staff's
         const int32_t earned = game.Player().cashAmount;
+        // The rate is stored every few seconds and slides down by half a percent a second
+        // between two payouts, so it is taken just after a save, when the store has it.
+        const std::string before = game.store.GetString("StaffCashRate", "");
+        for (int frame = 0; frame < 10 * 60 && game.store.GetString("StaffCashRate", "") == before; ++frame) game.Step();
+        ASSERT_NE(game.store.GetString("StaffCashRate", ""), before) << "the rate was not stored within ten seconds";
         rate = game::OfflineEarnings::In(game.Scene())->CashRate();
         EXPECT_GT(rate, 0.2f);
         EXPECT_LT(rate, 1.3f * earned / 600.0f);
         EXPECT_GT(rate, 0.6f * earned / 600.0f);
-        game.StepSeconds(5.0);
         saved = game.store.Entries();
     }
     GameScene game;

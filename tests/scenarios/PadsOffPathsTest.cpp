@@ -45,13 +45,6 @@ const std::set<std::string> kServed = {"OfficerTrigger", "Put2BedTrigger", "Medi
                                        "CleanTrigger",   "BinTrigger",     "ServerOutTrigger", "RackTrigger",
                                        "CoinTrigger"};
 
-// The restaurant's table pads: between its food stands, its four tables and its three
-// doors no floor is left that no way crosses, so they keep their places until the
-// room's furniture is planned anew. Listed by path so that the list cannot outlive them.
-const std::set<std::string> kWaitingForFloor = {"Restaurant/Table2/Holder/BedHolderTrigger",
-                                                "Restaurant/Table3/Holder/BedHolderTrigger",
-                                                "Restaurant/Table4/Holder/BedHolderTrigger"};
-
 // Openings in the walls between areas and halls (see the floor plan in content/README.md).
 // The ticket counter lies open to the concourse, so the concourse's doors are its
 // doors too; the plaza doors are left out: nothing the player serves is outside.
@@ -188,13 +181,6 @@ public:
     }
 
     // The pads shown now (the shipped starting locks).
-    // Every pad of the waiting list, found.
-    bool FoundWaitingPads() const {
-        return std::all_of(kWaitingForFloor.begin(), kWaitingForFloor.end(), [&](const std::string& path) {
-            return std::any_of(pads_.begin(), pads_.end(), [&](const engine::SceneObject* p) { return Short(*p) == path; });
-        });
-    }
-
     void TakeShownPads() {
         for (engine::SceneObject* o : AllObjects(game_.Scene()))
             if (o->ActiveInHierarchy() && IsPad(*o)) pads_.push_back(o);
@@ -306,7 +292,7 @@ private:
                 return end && std::any_of(later.begin(), later.end(), [&](const engine::SceneObject* l) { return Below(*end, l); });
             };
             if (opensLater(a.object) || opensLater(b.object)) continue;
-            if (kWaitingForFloor.count(Short(*pad)) || !OnPath(*pad, corners)) continue;
+            if (!OnPath(*pad, corners)) continue;
             const std::string fault = Short(*pad) + " lies on the way between " + a.name + " and " + b.name;
             if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
         }
@@ -345,7 +331,6 @@ std::vector<std::string> FaultsOf(GameScene& game, bool openEverything, size_t* 
     else
         check.TakeShownPads();
     check.CheckPaths();
-    EXPECT_TRUE(check.FoundWaitingPads()) << "a pad waiting for free floor is gone: take it off the list";
     if (paths) *paths = check.paths;
     return check.faults;
 }
