@@ -29,6 +29,7 @@
 #include "game/player/PlayerController.h"
 #include "game/stations/Bed.h"
 #include "tests/scenarios/GameScene.h"
+#include "tests/scenarios/SceneEdit.h"
 
 namespace {
 
@@ -357,25 +358,6 @@ TEST(PadsOffPaths, NoPadLiesOnAWayThePlayerWalksWithEveryLockOpen) {
 
 namespace {
 
-// A copy of the shipped game scene with one object's local position changed.
-std::string EditedCopy(const std::string& name, const std::vector<std::string>& path, nlohmann::json position) {
-    std::ifstream in(std::string(LAYOVER_CONTENT_DIR) + "/scenes/game.json");
-    nlohmann::json scene = nlohmann::json::parse(in);
-    nlohmann::json* level = &scene["objects"];
-    nlohmann::json* found = nullptr;
-    for (const std::string& step : path) {
-        if (!level->is_array()) return "";
-        found = nullptr;
-        for (nlohmann::json& o : *level)
-            if (o.value("name", "") == step) found = &o;
-        if (!found) return "";
-        if (found->contains("children")) level = &(*found)["children"];
-    }
-    (*found)["position"] = std::move(position);
-    const std::string file = (std::filesystem::path(testing::TempDir()) / ("pads_" + name + ".json")).string();
-    std::ofstream(file) << scene.dump(1);
-    return file;
-}
 
 // The first minutes' complaints, put back: the second desk's pad between the first desk
 // and the passport stand, a lobby bench's pad in front of the sofas.
@@ -394,7 +376,7 @@ TEST(PadsOffPaths, NamesAPadPutBackOnTheWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = EditedCopy(c.name, c.path, c.position);
+        const std::string file = scenario::EditedGameSceneCopy("pads_", c.name, c.path, c.position);
         ASSERT_FALSE(file.empty());
         GameScene game(file);
         ASSERT_TRUE(game.Load());
