@@ -51,10 +51,10 @@ engine::UiRect Bounds(const std::vector<glm::vec2>& points) {
 }
 
 // The area the player stands in: the one whose centre is nearest (areas are laid out around their centres).
-const Block* AreaAround(const engine::Scene& scene, glm::vec3 at) {
+const Block* AreaAround(const std::vector<const Block*>& areas, glm::vec3 at) {
     const Block* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (const Block* block : autopilot::Survey::All<Block>(scene)) {
+    for (const Block* block : areas) {
         const glm::vec3 c = block->Object().Position();
         const float d = glm::length(glm::vec2(c.x - at.x, c.z - at.z));
         if (d < bestDistance) {
@@ -146,7 +146,11 @@ void LabelLayouter::OnLateStep() {
     GatherPictures(*camera, screen);
 
     const PlayerController* player = PlayerController::In(scene);
-    const Block* home = player ? AreaAround(scene, player->Object().Position()) : nullptr;
+    if (!areasFound_) {
+        for (const Block* block : autopilot::Survey::All<Block>(scene)) areas_.push_back(block);
+        areasFound_ = true;
+    }
+    const Block* home = player ? AreaAround(areas_, player->Object().Position()) : nullptr;
     std::vector<engine::LabelBox> boxes;
     std::vector<float> scales;
     for (const engine::UiRect& r : pictures_) boxes.push_back({r, 0, false});

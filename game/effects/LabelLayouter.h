@@ -17,6 +17,8 @@ class WorldLabel;
 
 namespace game {
 
+class Block;
+
 /// Lays the world labels out on the screen every frame, so that no price, progress,
 /// count or title covers another, a request bubble, the player or a head-up panel.
 /// Labels of the player's own area come first, then progress and counts, then
@@ -62,6 +64,8 @@ private:
     void GatherKeepClear(const engine::Camera& camera, glm::vec2 screen);
     void GatherPictures(const engine::Camera& camera, glm::vec2 screen);
 
+    std::vector<const Block*> areas_;  // the areas, found once: they are authored and never made or destroyed
+    bool areasFound_ = false;
     std::vector<Placed> placed_;
     std::vector<engine::UiRect> keepClear_;
     std::vector<engine::UiRect> pictures_;

@@ -24,6 +24,7 @@
 #include "game/stations/Bed.h"
 #include "tests/scenarios/GameScene.h"
 #include "tests/scenarios/SceneEdit.h"
+#include "tests/tools/SceneWalk.h"
 
 namespace {
 
@@ -37,19 +38,6 @@ const std::set<std::string> kEnteredVolumes = {
     "BinTrigger",     "Put2BedTrigger", "MedicateTrigger",  "SitTrigger",      "OfficerTrigger",
     "CleanTrigger",   "ObjectTrigger",  "BedHolderTrigger", "UIHireTrigger",   "ReceptionTrigger",
     "SecurityTrigger", "ExitTrigger"};
-
-std::vector<engine::SceneObject*> AllObjects(engine::Scene& scene) {
-    std::vector<engine::SceneObject*> out;
-    std::vector<engine::SceneObject*> open;
-    for (size_t i = 0; i < scene.RootCount(); ++i) open.push_back(scene.Root(i));
-    while (!open.empty()) {
-        engine::SceneObject* o = open.back();
-        open.pop_back();
-        out.push_back(o);
-        for (size_t i = 0; i < o->ChildCount(); ++i) open.push_back(o->Child(i));
-    }
-    return out;
-}
 
 bool IsEnteredVolume(const engine::SceneObject& o) {
     if (!o.CompareTag("Trigger") || !o.GetComponent<engine::Volume>()) return false;
@@ -77,13 +65,13 @@ public:
         for (int wave = 0; wave < 10; ++wave) {
             std::vector<game::ObjectLock*> locks;
             std::vector<game::Bed*> beds;
-            for (engine::SceneObject* o : AllObjects(game_.Scene())) {
+            for (engine::SceneObject* o : testing_support::EveryObject(game_.Scene())) {
                 if (!o->ActiveInHierarchy()) continue;
                 if (auto* lock = o->GetComponent<game::ObjectLock>(); lock && !lock->IsUnlock()) locks.push_back(lock);
                 if (auto* bed = o->GetComponent<game::Bed>(); bed && bed->bed && !bed->bed->ActiveSelf()) beds.push_back(bed);
             }
             if (locks.empty() && beds.empty()) return;
-            for (engine::SceneObject* o : AllObjects(game_.Scene()))
+            for (engine::SceneObject* o : testing_support::EveryObject(game_.Scene()))
                 if (o->ActiveInHierarchy() && (o->Name() == "ObjectTrigger" || o->Name() == "BedHolderTrigger"))
                     CheckVolume(*o);
             for (game::ObjectLock* lock : locks) lock->Unlock();
@@ -98,7 +86,7 @@ public:
 
     // Every approach point, exit and entered volume on the opened complex; pads were checked as they showed.
     void CheckEverythingElse() {
-        for (engine::SceneObject* o : AllObjects(game_.Scene())) {
+        for (engine::SceneObject* o : testing_support::EveryObject(game_.Scene())) {
             if (HiddenForGood(*o)) continue;
             if (o->Name() == "AI target") CheckPoint(*o, o->Position());
             if (auto* bed = o->GetComponent<game::Bed>(); bed && bed->aiTarget) CheckPoint(*bed->aiTarget, bed->aiTarget->Position());

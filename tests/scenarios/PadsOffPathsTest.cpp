@@ -30,6 +30,7 @@
 #include "game/stations/Bed.h"
 #include "tests/scenarios/GameScene.h"
 #include "tests/scenarios/SceneEdit.h"
+#include "tests/tools/SceneWalk.h"
 
 namespace {
 
@@ -75,19 +76,6 @@ const std::vector<Door>& Doors() {
         {"Room6 door", {15, 0, 25}, {"Room6", "Corridor"}},
     };
     return doors;
-}
-
-std::vector<engine::SceneObject*> AllObjects(engine::Scene& scene) {
-    std::vector<engine::SceneObject*> out;
-    std::vector<engine::SceneObject*> open;
-    for (size_t i = 0; i < scene.RootCount(); ++i) open.push_back(scene.Root(i));
-    while (!open.empty()) {
-        engine::SceneObject* o = open.back();
-        open.pop_back();
-        out.push_back(o);
-        for (size_t i = 0; i < o->ChildCount(); ++i) open.push_back(o->Child(i));
-    }
-    return out;
 }
 
 bool IsTemplate(const engine::SceneObject& o) {
@@ -164,7 +152,7 @@ public:
         for (int wave = 0; wave < 10; ++wave) {
             std::vector<game::ObjectLock*> locks;
             std::vector<game::Bed*> beds;
-            for (engine::SceneObject* o : AllObjects(game_.Scene())) {
+            for (engine::SceneObject* o : testing_support::EveryObject(game_.Scene())) {
                 if (!o->ActiveInHierarchy()) continue;
                 if (IsPad(*o) && std::find(pads_.begin(), pads_.end(), o) == pads_.end()) pads_.push_back(o);
                 if (auto* lock = o->GetComponent<game::ObjectLock>(); lock && !lock->IsUnlock()) locks.push_back(lock);
@@ -183,7 +171,7 @@ public:
 
     // The pads shown now (the shipped starting locks).
     void TakeShownPads() {
-        for (engine::SceneObject* o : AllObjects(game_.Scene()))
+        for (engine::SceneObject* o : testing_support::EveryObject(game_.Scene()))
             if (o->ActiveInHierarchy() && IsPad(*o)) pads_.push_back(o);
     }
 
@@ -200,7 +188,7 @@ public:
 private:
     std::vector<End> Ends() {
         std::vector<End> out;
-        for (engine::SceneObject* o : AllObjects(game_.Scene())) {
+        for (engine::SceneObject* o : testing_support::EveryObject(game_.Scene())) {
             if (!o->ActiveInHierarchy() || !IsServed(*o)) continue;
             const game::Block* area = game::OwningBlock(*o);
             glm::vec3 at;

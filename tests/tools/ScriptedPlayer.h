@@ -47,6 +47,7 @@
 #include "game/stations/SittingTrigger.h"
 #include "game/stations/SpawnManager.h"
 #include "tests/tools/HeadlessGame.h"
+#include "tests/tools/SceneWalk.h"
 
 namespace tools {
 
@@ -86,17 +87,7 @@ private:
     engine::NavWorld& Nav() { return game_.Scene().GetSystem<engine::NavWorld>(); }
     glm::vec3 Here() { return Player().Object().Position(); }
 
-    std::vector<engine::SceneObject*> AllObjects() {
-        std::vector<engine::SceneObject*> out, open;
-        for (size_t i = 0; i < game_.Scene().RootCount(); ++i) open.push_back(game_.Scene().Root(i));
-        while (!open.empty()) {
-            engine::SceneObject* o = open.back();
-            open.pop_back();
-            out.push_back(o);
-            for (size_t i = 0; i < o->ChildCount(); ++i) open.push_back(o->Child(i));
-        }
-        return out;
-    }
+    std::vector<engine::SceneObject*> AllObjects() { return testing_support::EveryObject(game_.Scene()); }
 
     // The first object named `name` at or below `root`.
     static engine::SceneObject* FindBelow(engine::SceneObject* root, const std::string& name) {
